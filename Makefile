@@ -1,0 +1,29 @@
+# Thin front end to the CMake build; see README.md.
+BUILD      ?= build
+BUILD_SAN  ?= build-san
+JOBS       ?= 2
+CMAKE_ARGS ?=
+
+.PHONY: all build test test-normal test-sanitize demo clean
+
+all: build
+
+build:
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_ARGS)
+	cmake --build $(BUILD) -j $(JOBS)
+
+test-normal: build
+	ctest --test-dir $(BUILD) --output-on-failure
+
+test-sanitize:
+	cmake -S . -B $(BUILD_SAN) -DCMAKE_BUILD_TYPE=Debug -DSUITE_SANITIZE=ON $(CMAKE_ARGS)
+	cmake --build $(BUILD_SAN) -j $(JOBS)
+	ctest --test-dir $(BUILD_SAN) --output-on-failure
+
+test: test-normal test-sanitize
+
+demo: build
+	sh samples/demo.sh $(BUILD)/bin
+
+clean:
+	rm -rf $(BUILD) $(BUILD_SAN)

@@ -1,0 +1,49 @@
+// Console keyboard, terminal and timing services.
+#ifndef PLATFORM_CONSOLE_H_
+#define PLATFORM_CONSOLE_H_
+
+#include <csignal>
+#include <cstdio>
+
+namespace platform {
+
+/// Prepares single-key input for the run: when standard input is a
+/// terminal, switches it to non-canonical, no-echo mode and arranges that
+/// the previous mode is restored on every way out (normal exit, exit(),
+/// the interrupt and termination signals). Does nothing otherwise.
+void console_begin_keys();
+
+/// Restores the terminal mode saved by console_begin_keys (idempotent).
+void console_end_keys();
+
+/// True when a key press is waiting. Always false when standard input is
+/// not a terminal; never consumes input.
+bool key_waiting();
+
+/// Reads one key (one byte) without echo. Returns the byte (0 to 255) or
+/// -1 at the end of input.
+int read_key();
+
+/// True when standard output / standard error is a terminal.
+bool stdout_is_terminal();
+bool stderr_is_terminal();
+
+/// Sleeps `seconds` when standard output is a terminal, so that a message
+/// can be read; returns at once otherwise.
+void pause_seconds(int seconds);
+
+/// Clears the screen of `stream` when it is a terminal; writes nothing
+/// otherwise.
+void clear_screen(std::FILE* stream);
+
+/// True when the console shows UTF-8 (the locale's character set on POSIX;
+/// false on Windows, where code page 437 is written as is).
+bool console_is_utf8();
+
+/// Routes the interrupt signal (Ctrl-C; on POSIX also SIGTERM; on Windows
+/// also Ctrl-Break) to a handler that only stores 1 into `*flag`.
+void install_interrupt_handler(volatile std::sig_atomic_t* flag);
+
+}  // namespace platform
+
+#endif  // PLATFORM_CONSOLE_H_

@@ -1,0 +1,59 @@
+// Directory search by wildcard pattern (find first / find next).
+#ifndef PLATFORM_DIR_SEARCH_H_
+#define PLATFORM_DIR_SEARCH_H_
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace platform {
+
+/// One entry of a directory as a search reports it.
+struct DirEntry {
+  std::string name;     ///< bare name, no directory
+  bool is_dir = false;  ///< a real directory ("." and ".." included)
+  std::uint64_t size = 0;
+};
+
+/// A search of one directory for one wildcard pattern. Matching follows
+/// Windows (see wildcard.h). On POSIX the entries are a snapshot taken when
+/// the search starts, sorted by the name with ASCII letters upper-cased;
+/// "." and ".." come first except in the root of a mounted volume; links to
+/// directories, FIFOs, sockets, devices and dangling links are not reported;
+/// files the run created (note_created_file) are not reported.
+/// The search is released by the destructor.
+class DirSearch {
+ public:
+  DirSearch();
+  ~DirSearch();
+  DirSearch(const DirSearch&) = delete;
+  DirSearch& operator=(const DirSearch&) = delete;
+
+  /// Starts a search of `dir` (a directory path ending in the separator)
+  /// for `pattern`. Returns false when the directory cannot be searched
+  /// (missing, unreadable, not a directory, name too long) or nothing
+  /// matches: exactly when the Windows find-first call fails.
+  bool start(const std::string& dir, const std::string& pattern);
+
+  /// The next entry; false at the end of the search.
+  bool next(DirEntry* entry);
+
+  /// Ends the search early; start() may be called again afterwards.
+  void close();
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+/// Records that the run has created the file `path` (directory + name, as
+/// composed from a search's directory and an entry name) where no file of
+/// that name existed before: no later search of this run reports it.
+void note_created_file(const std::string& path);
+
+/// True when note_created_file recorded `path`.
+bool is_created_file(const std::string& path);
+
+}  // namespace platform
+
+#endif  // PLATFORM_DIR_SEARCH_H_

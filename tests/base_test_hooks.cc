@@ -1,0 +1,13 @@
+#include <string>
+
+#include "base/exit_reason.h"
+#include "lib/generic7.h"
+#include "tests/test_hooks.h"
+
+std::vector<std::pair<std::string, std::string>> converted_files;
+
+void fatal_exit(int reason) { throw FatalExit{reason}; }
+void end_run(int reason) { throw RunEnded{reason}; }
+void convert_file(const std::string& dir, const std::string& name) {
+  converted_files.emplace_back(dir, name);
+}

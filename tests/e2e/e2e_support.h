@@ -1,0 +1,55 @@
+// Running the built programs as a user would, for the end-to-end tests.
+#ifndef TESTS_E2E_E2E_SUPPORT_H_
+#define TESTS_E2E_E2E_SUPPORT_H_
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace e2e {
+
+struct RunResult {
+  int exit_code = -1;
+  std::string out;  // standard output, exact bytes
+  std::string err;  // standard error, exact bytes
+};
+
+struct RunOptions {
+  std::string cwd;                 // working directory; empty: the test's
+  std::string stdin_text;          // fed to standard input (then its end)
+  std::vector<std::pair<std::string, std::string>> env;  // added variables
+};
+
+/// Runs `exe` with `args` through the shell (every argument quoted), with
+/// the runner prefix of the environment variable SUITE_RUNNER in front
+/// when it is set (an emulator for a cross build).
+RunResult run(const std::string& exe, const std::vector<std::string>& args,
+              const RunOptions& options = RunOptions());
+
+/// A fresh temporary directory, removed with everything in it by the
+/// destructor.
+class TempDir {
+ public:
+  TempDir();
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  const std::string& path() const { return path_; }
+  /// path() + separator + rel
+  std::string operator/(const std::string& rel) const;
+
+ private:
+  std::string path_;
+};
+
+/// Writes `bytes` to `path`, creating missing parent directories.
+void write_file(const std::string& path, const std::string& bytes);
+/// The whole file; empty when it cannot be read.
+std::string read_file(const std::string& path);
+bool file_exists(const std::string& path);
+/// The names in `dir`, sorted; "." and ".." left out.
+std::vector<std::string> list_dir(const std::string& dir);
+
+}  // namespace e2e
+
+#endif  // TESTS_E2E_E2E_SUPPORT_H_
