@@ -1,0 +1,191 @@
+// Generic7's file functions: the two file-choice dialogs, the opening of an
+// output file with its overwrite prompt, and the trimming of a text file at
+// its end-of-file mark before appending.
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "lib/generic7.h"
+#include "lib/generic7_internal.h"
+#include "platform/console.h"
+#include "platform/dialog.h"
+#include "platform/fs.h"
+#include "platform/path.h"
+
+namespace {
+
+// The dialogs' name buffers: process-wide, empty at start, so each dialog
+// opens with the name chosen at its previous use.
+std::string& input_choice() {
+  static std::string name;
+  return name;
+}
+
+std::string& output_choice() {
+  static std::string name;
+  return name;
+}
+
+// A name the caller did not really give: none, empty, or an option.
+bool name_missing(const char* name) {
+  return name == nullptr || name[0] == '\0' || name[0] == '-' ||
+         (name[0] == '/' && platform::is_option_char('/'));
+}
+
+// The dialog asked until it gives a name. A cancelled dialog is shown
+// again; when standard input has ended (the prompt of a console build), no
+// name can ever come, and the run ends for its output file rather than
+// asking forever.
+std::string ask_output_name() {
+  for (;;) {
+    const char* chosen = choose_output_file();
+    if (chosen != nullptr) return chosen;
+    if (std::feof(stdin) || std::ferror(stdin)) fatal_exit(3);
+  }
+}
+
+// Opens an existing file for reading and writing.
+std::FILE* open_existing(const std::string& name) { return std::fopen(name.c_str(), "r+b"); }
+
+// Creates a file that must not exist yet.
+std::FILE* create_new(const std::string& name) {
+  if (name.empty() || platform::path_exists(name)) return nullptr;
+  return std::fopen(name.c_str(), "w+b");
+}
+
+// Creates the file, or truncates it when it exists.
+std::FILE* create_or_truncate(const std::string& name) {
+  if (name.empty()) return nullptr;
+  return std::fopen(name.c_str(), "w+b");
+}
+
+// Waits for the Return key (one character of standard input; the end of
+// input goes on at once).
+void wait_for_return() {
+  int c = std::getchar();
+  (void)c;
+}
+
+}  // namespace
+
+const char* choose_input_file() {
+  std::string& name = input_choice();
+  if (!platform::choose_file("Input File Selection", "DAT", "DAT", true, &name)) return nullptr;
+  return name.c_str();
+}
+
+const char* choose_output_file() {
+  std::string& name = output_choice();
+  if (!platform::choose_file("Output File Selection", "OUT", nullptr, false, &name)) {
+    return nullptr;
+  }
+  return name.c_str();
+}
+
+std::FILE* open_output_file(const char* name, int append) {
+  std::string path;
+  if (!name_missing(name)) {
+    // A name given by the caller is taken as it is: no test, no prompt.
+    path = name;
+  } else {
+    path = ask_output_name();
+    if (!append && platform::path_exists(path)) {
+      std::fprintf(stderr, "\n\n%s aleady exists\n", path.c_str());
+      std::fputs("Do you wish to overwrite Y\n", stderr);
+      std::fputs("Do you wish to abort     Q\n", stderr);
+      std::fputs("Do you wish to append    A\n", stderr);
+      std::fputs("Enter a Y, Q, or A ", stderr);
+      int key = platform::read_key();
+      std::fputs("\n\n", stderr);
+      switch (key) {
+        case 'Y': case 'y': case 'O': case 'o':
+          append = 0;
+          break;
+        case 'A': case 'a':
+          append = 1;
+          break;
+        case 'N': case 'n': case 'Q': case 'q':
+          fatal_exit(3);
+        default:  // any other key, the end of input included: overwrite
+          break;
+      }
+    }
+  }
+
+  std::FILE* file = nullptr;
+  if (append) {
+    file = open_existing(path);
+    if (file == nullptr) file = create_new(path);
+  } else {
+    file = create_or_truncate(path);
+  }
+
+  for (int choices = 0; file == nullptr && choices < 2; ++choices) {
+    if (append) {
+      std::fprintf(stderr, "\n%s\n%d\nerror opening/creating output file %s\n", kGeneric7Source,
+                   __LINE__, path.c_str());
+    } else {
+      std::fprintf(stderr, "\n%s\n%d\nerror opening output file %s\n", kGeneric7Source, __LINE__,
+                   path.c_str());
+    }
+    std::fputs("hit return to choose new output file", stderr);
+    wait_for_return();
+    const char* chosen = choose_output_file();
+    path = chosen != nullptr ? chosen : "";
+    // The new name must be a new file in append mode; in overwrite mode an
+    // existing one is truncated.
+    file = append ? create_new(path) : create_or_truncate(path);
+  }
+
+  if (file == nullptr) {
+    std::fprintf(stderr, "\n%s\n%d\nerror opening output file %s\n", kGeneric7Source, __LINE__,
+                 path.c_str());
+    std::exit(1);
+  }
+  if (append) std::fseek(file, 0, SEEK_END);
+  return file;
+}
+
+void trim_file_at_eof_mark(const char* path) {
+  std::string name = path != nullptr ? path : "";
+  std::FILE* file = name.empty() ? nullptr : std::fopen(name.c_str(), "r+b");
+  // Created new only when nothing is there: a file that exists but cannot
+  // be opened must not be truncated by a second attempt.
+  if (file == nullptr && !name.empty() && !platform::path_exists(name)) {
+    file = std::fopen(name.c_str(), "w+b");
+  }
+  if (file == nullptr) {
+    std::fprintf(stderr, "\n%s\n%d\nerror opening %s\n", kGeneric7Source, __LINE__, name.c_str());
+    std::exit(1);
+  }
+
+  // One pass through the file in blocks: its length and the offset of the
+  // first 0x1A or 0x00 byte, without holding the whole file in memory.
+  constexpr std::size_t kBlock = 65536;
+  char* block = static_cast<char*>(alloc_or_exit(static_cast<int>(kBlock / 4)));
+  std::uint64_t length = 0;
+  std::uint64_t mark = 0;
+  bool found = false;
+  for (;;) {
+    std::size_t got = std::fread(block, 1, kBlock, file);
+    for (std::size_t i = 0; i < got && !found; ++i) {
+      if (block[i] == 0x1A || block[i] == 0x00) {
+        found = true;
+        mark = length + i;
+      }
+    }
+    length += got;
+    if (found && length >= 10) break;  // the rest of the file does not matter
+    if (got < kBlock) break;  // the end, or a read error: what was read counts
+  }
+  std::free(block);
+  std::fclose(file);
+
+  // Files under 10 bytes are left alone.
+  if (found && length >= 10) {
+    if (!platform::truncate_file(name, mark)) {
+      std::fprintf(stderr, "\n%s\n%d\nerror truncating %s\n", kGeneric7Source, __LINE__,
+                   name.c_str());
+    }
+  }
+}
