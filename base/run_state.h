@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <string>
 
 struct RunTotals {
   std::int32_t directories = 0;
@@ -34,5 +35,8 @@ extern std::FILE* secondary_list;
 /// Set when a write to an output file failed; the run then ends with
 /// WRITE_ERROR instead of NORMAL_EXIT.
 extern bool write_failed;
+
+/// The user's memo for this run (empty when none was taken).
+extern std::string memo_text;
 
 #endif  // BASE_RUN_STATE_H_

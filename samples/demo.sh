@@ -1,0 +1,27 @@
+#!/bin/sh
+# Runs the main job of the suite on the bundled sample tree, in a scratch
+# copy, and shows what it made. Usage: sh samples/demo.sh <bin-dir>
+set -e
+bin=$(cd "${1:-build/bin}" && pwd)
+here=$(cd "$(dirname "$0")" && pwd)
+scratch=$(mktemp -d "${TMPDIR:-/tmp}/suite-demo.XXXXXX")
+cp -R "$here/web" "$scratch/web"
+
+echo "== STRIPTAG -r -p $scratch/web  (every file, recursively)"
+"$bin/STRIPTAG" -r -p "$scratch/web"
+echo
+echo "== files made:"
+(cd "$scratch" && find web -name '*.ttx' | sort)
+for f in web/index.htm.ttx web/about/history.htm.ttx; do
+  echo
+  echo "== $f:"
+  cat "$scratch/$f"
+  echo
+done
+
+if [ -f "$here/demo_sift.sh" ]; then
+  echo
+  sh "$here/demo_sift.sh" "$bin" "$scratch"
+fi
+echo
+echo "(scratch copy left in $scratch)"
