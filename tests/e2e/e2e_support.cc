@@ -33,7 +33,7 @@ RunResult run(const std::string& exe, const std::vector<std::string>& args,
   const std::string in = io / "stdin", out = io / "stdout", err = io / "stderr";
   write_file(in, options.stdin_text);
 
-  std::string cmd;
+  std::string cmd = options.shell_prefix;
   if (!options.cwd.empty()) cmd += "cd " + shell_quote(options.cwd) + " && ";
   for (const auto& kv : options.env) cmd += kv.first + "=" + shell_quote(kv.second) + " ";
   if (const char* runner = std::getenv("SUITE_RUNNER")) cmd += std::string(runner) + " ";

@@ -18,6 +18,7 @@ struct RunOptions {
   std::string cwd;                 // working directory; empty: the test's
   std::string stdin_text;          // fed to standard input (then its end)
   std::vector<std::pair<std::string, std::string>> env;  // added variables
+  std::string shell_prefix;        // shell commands run first ("ulimit ...;")
 };
 
 /// Runs `exe` with `args` through the shell (every argument quoted), with
