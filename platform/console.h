@@ -4,6 +4,7 @@
 
 #include <csignal>
 #include <cstdio>
+#include <string>
 
 namespace platform {
 
@@ -23,6 +24,17 @@ bool key_waiting();
 /// Reads one key (one byte) without echo. Returns the byte (0 to 255) or
 /// -1 at the end of input.
 int read_key();
+
+/// Reads one line from standard input, without its line end (LF, or CR LF).
+/// On a terminal the line is typed with echo and line editing (the mode
+/// saved by console_begin_keys is in force meanwhile). Returns false at the
+/// end of input before any character, or when an interrupt arrives while
+/// waiting; a last line without a line end is returned as a line.
+bool read_line(std::string* line);
+
+/// Discards the keys already typed but not yet read, when standard input is
+/// a terminal; consumes nothing otherwise.
+void discard_waiting_input();
 
 /// True when standard output / standard error is a terminal.
 bool stdout_is_terminal();
