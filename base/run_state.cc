@@ -5,4 +5,5 @@ int volume_kind = 1;
 std::FILE* list_output = nullptr;
 std::FILE* secondary_list = nullptr;
 bool write_failed = false;
+bool read_failed = false;
 std::string memo_text;

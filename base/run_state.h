@@ -36,6 +36,10 @@ extern std::FILE* secondary_list;
 /// WRITE_ERROR instead of NORMAL_EXIT.
 extern bool write_failed;
 
+/// Set when reading an input file failed; the run then ends with
+/// READ_ERROR instead of NORMAL_EXIT.
+extern bool read_failed;
+
 /// The user's memo for this run (empty when none was taken).
 extern std::string memo_text;
 

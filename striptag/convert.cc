@@ -1,0 +1,172 @@
+#include "striptag/convert.h"
+
+#include <cstdio>
+#include <memory>
+#include <new>
+
+#include "base/exit_reason.h"
+#include "base/run_state.h"
+#include "base/settings.h"
+#include "lib/generic7.h"
+#include "platform/dir_search.h"
+#include "platform/fs.h"
+#include "striptag/html_remover.h"
+
+namespace {
+
+constexpr std::size_t kOutputSize = kHtmlOutputFactor * kConversionBlockSize;
+
+std::unique_ptr<unsigned char[]> input_block;
+std::unique_ptr<unsigned char[]> output_block;
+
+// Per-file state carried from block to block.
+struct ConversionState {
+  bool wide = false;
+  HtmlRemoverState html;
+};
+
+// The one place that chooses the markup remover of a block. XML removal
+// (the noxml setting, which only the long options set) is not part of this
+// build; when it comes, it is called here when settings.noxml is on, and
+// every block of HTML removal stays as it is.
+std::size_t remove_markup(const unsigned char* block, std::size_t length,
+                          ConversionState* state, unsigned char* out) {
+  return remove_html(block, length, settings.width, &state->html, out);
+}
+
+// Little-endian UTF-16 to single bytes: every zero byte is dropped, all
+// other bytes keep their order. Returns the new length.
+std::size_t fold_wide(unsigned char* block, std::size_t length) {
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < length; ++i) {
+    if (block[i] != 0) block[kept++] = block[i];
+  }
+  return kept;
+}
+
+// Reads until `want` bytes are in or the input ends or fails; sets *failed
+// on a read error. Returns the bytes read.
+std::size_t read_block(std::FILE* in, unsigned char* buf, std::size_t want, bool* failed) {
+  std::size_t got = 0;
+  while (got < want) {
+    const std::size_t n = std::fread(buf + got, 1, want - got, in);
+    got += n;
+    if (n == 0) {
+      if (std::ferror(in)) *failed = true;
+      break;
+    }
+  }
+  return got;
+}
+
+void report_write_failure(const ConversionFiles& files) {
+  std::printf("\nCan't write output file %s", files.output_path.c_str());
+  write_failed = true;
+}
+
+// Closes the output, checking the flush of its last bytes; false when that
+// fails.
+bool close_output(ConversionFiles* files) {
+  const int rc = std::fclose(files->output);
+  files->output = nullptr;
+  return rc == 0;
+}
+
+void close_input(ConversionFiles* files) {
+  std::fclose(files->input);
+  files->input = nullptr;
+}
+
+// The interrupt is honoured between blocks: what was written stays, the
+// files are closed and the run ends.
+[[noreturn]] void abort_conversion(ConversionFiles* files) {
+  if (files->output && !close_output(files)) report_write_failure(*files);
+  if (files->input) close_input(files);
+  end_run(USER_ABORTED);
+}
+
+void run_blocks(ConversionFiles* files, const std::string& input_path) {
+  unsigned char* in = input_block.get();
+  unsigned char* out = output_block.get();
+  ConversionState state;
+  bool read_error = false;
+
+  // A byte-order mark FF FE makes the file little-endian UTF-16; any other
+  // first two bytes are the start of the first block.
+  std::size_t got = read_block(files->input, in, 2, &read_error);
+  if (got == 2 && in[0] == 0xFF && in[1] == 0xFE) {
+    state.wide = true;
+    got = 0;
+  }
+
+  for (;;) {
+    if (break_requested) abort_conversion(files);
+    if (!read_error) got += read_block(files->input, in + got, kConversionBlockSize - got,
+                                       &read_error);
+    // A read cut short by the interrupt signal is the interrupt, not a
+    // fault of the input.
+    if (read_error && break_requested) abort_conversion(files);
+    const bool at_end = got < kConversionBlockSize;
+    if (got == 0 && !read_error) break;
+    if (state.wide) got = fold_wide(in, got);
+    const std::size_t n = remove_markup(in, got, &state, out);
+    if (n != 0 && std::fwrite(out, 1, n, files->output) != n) {
+      report_write_failure(*files);
+      return;  // the caller's cleanup closes both files
+    }
+    if (read_error) {
+      std::printf("\nCan't read input file %s", input_path.c_str());
+      read_failed = true;
+      break;
+    }
+    if (at_end) break;
+    got = 0;
+  }
+  if (!close_output(files)) report_write_failure(*files);
+  close_input(files);
+}
+
+}  // namespace
+
+ConversionFiles::~ConversionFiles() {
+  if (output) std::fclose(output);
+  if (input) std::fclose(input);
+}
+
+void alloc_conversion_buffers() {
+  if (input_block) return;
+  input_block.reset(new (std::nothrow) unsigned char[kConversionBlockSize]);
+  output_block.reset(new (std::nothrow) unsigned char[kOutputSize]);
+  if (!input_block || !output_block) end_run(INSUFFICIENT_MEMORY);
+}
+
+bool open_conversion(const std::string& input_path, ConversionFiles* files) {
+  files->input = std::fopen(input_path.c_str(), "rb");
+  if (!files->input) {
+    std::printf("\nCan't open input file %s", input_path.c_str());
+    return false;
+  }
+  files->output_path = input_path + ".ttx";
+  const bool existed = platform::path_exists(files->output_path);
+  files->output = std::fopen(files->output_path.c_str(), "w+b");
+  if (!files->output) {
+    std::printf("\nCan't open output file %s", files->output_path.c_str());
+    close_input(files);
+    return false;
+  }
+  if (!existed) platform::note_created_file(files->output_path);
+  // Every block goes out in one write, and a failed write shows at once.
+  std::setvbuf(files->output, nullptr, _IONBF, 0);
+  std::printf("\ncreated:  %s", files->output_path.c_str());
+  return true;
+}
+
+void convert_file(const std::string& dir, const std::string& name) {
+  if (!list_output) list_output = stdout;
+  alloc_conversion_buffers();
+  const std::string input_path = dir + name;
+  ConversionFiles files;
+  if (!open_conversion(input_path, &files)) return;
+  ++run_totals.files_done;
+  run_blocks(&files, input_path);
+}
