@@ -1,0 +1,97 @@
+#include "platform/path.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace platform {
+namespace {
+
+// Builds a path from a template in which '/' stands for the separator.
+std::string P(const std::string& text) {
+  std::string out = text;
+  for (char& c : out) {
+    if (c == '/') c = kPathSep;
+  }
+  return out;
+}
+
+TEST(SplitPath, AsTheRunTimeSplitsIt) {
+  struct Case {
+    const char* path;
+    const char* dir;
+    const char* name;
+    const char* ext;
+  };
+  const Case cases[] = {
+      {"/docs/page.htm", "/docs/", "page", ".htm"},
+      {"/docs/page.htm.ttx", "/docs/", "page.htm", ".ttx"},
+      {"page", "", "page", ""},
+      {"dir/", "dir/", "", ""},
+      {"file.", "", "file", "."},
+      {".profile", "", "", ".profile"},
+      {"a.b/c", "a.b/", "c", ""},  // a dot in the directory is no extension
+      {"/", "/", "", ""},
+      {"", "", "", ""},
+  };
+  for (const Case& c : cases) {
+    PathParts parts = split_path(P(c.path));
+    EXPECT_EQ(parts.drive, "") << c.path;
+    EXPECT_EQ(parts.dir, P(c.dir)) << c.path;
+    EXPECT_EQ(parts.name, c.name) << c.path;
+    EXPECT_EQ(parts.ext, c.ext) << c.path;
+  }
+}
+
+TEST(FullPath, FoldsLexically) {
+  std::string cwd = current_directory();
+  ASSERT_FALSE(cwd.empty());
+  ASSERT_EQ(cwd[0], kPathSep);
+  std::string base = cwd == P("/") ? std::string() : cwd;
+  struct Case {
+    std::string in;
+    std::string out;
+  };
+  const Case cases[] = {
+      {"", cwd},
+      {".", cwd},
+      {"sub", base + P("/sub")},
+      {"sub/", base + P("/sub/")},
+      {"./sub//x/../y", base + P("/sub/y")},
+      {P("/a/b/../c/./d/"), P("/a/c/d/")},
+      {P("/a//b"), P("/a/b")},
+      {P("/.."), P("/")},
+      {P("/../x"), P("/x")},
+      {P("/a/.."), P("/")},
+      {P("/a/../"), P("/")},
+  };
+  for (const Case& c : cases) EXPECT_EQ(full_path(c.in), c.out) << "input \"" << c.in << "\"";
+}
+
+TEST(FullPath, DoesNotResolveLinks) {
+  // "link/.." stays lexical whatever link points to.
+  EXPECT_EQ(full_path(P("/x/link/../f")), P("/x/f"));
+}
+
+TEST(ProgramPath, NamesTheRunningProgram) {
+  std::string path = program_path("ignored");
+  ASSERT_FALSE(path.empty());
+  EXPECT_EQ(path[0], kPathSep);
+  EXPECT_NE(path.find("platform_test"), std::string::npos) << path;
+}
+
+TEST(PathRules, OptionsDrivesAndComparison) {
+  EXPECT_TRUE(is_option_char('-'));
+  EXPECT_TRUE(is_option_char('+'));
+  EXPECT_FALSE(is_option_char('a'));
+  EXPECT_EQ(is_option_char('/'), kPathSep == '\\') << "'/' starts an option only on Windows";
+  EXPECT_EQ(has_drive_letter("c:x"), kPathSep == '\\');
+  EXPECT_FALSE(has_drive_letter("1:x"));
+  EXPECT_FALSE(has_drive_letter("c"));
+  EXPECT_TRUE(same_path("/Data", "/Data"));
+  EXPECT_EQ(same_path("/Data", "/DATA"), kPathsIgnoreCase);
+  EXPECT_FALSE(same_path("/Data", "/Data2"));
+}
+
+}  // namespace
+}  // namespace platform
