@@ -1,0 +1,75 @@
+#include "colsift/sift_io.h"
+
+#include <cstring>
+
+#include "platform/path.h"
+
+namespace {
+
+constexpr std::size_t kBlockSize = 1 << 16;
+
+}  // namespace
+
+LineReader::LineReader(std::FILE* file) : file_(file), block_(kBlockSize) {}
+
+bool LineReader::fill() {
+  if (error_) return false;
+  len_ = std::fread(block_.data(), 1, block_.size(), file_);
+  pos_ = 0;
+  if (len_ == 0 && std::ferror(file_)) error_ = true;
+  return len_ > 0;
+}
+
+LineReader::Status LineReader::next(std::string* line) {
+  line->clear();
+  for (;;) {
+    if (pos_ == len_ && !fill()) {
+      if (error_) return kError;
+      return line->empty() ? kEnd : kLine;
+    }
+    const char* start = block_.data() + pos_;
+    const void* lf = std::memchr(start, '\n', len_ - pos_);
+    if (lf == nullptr) {
+      line->append(start, len_ - pos_);
+      pos_ = len_;
+      continue;
+    }
+    const std::size_t n = static_cast<const char*>(lf) - start + 1;
+    line->append(start, n);
+    pos_ += n;
+    // CR LF is one line end; the CR may have come with the previous block.
+    const std::size_t size = line->size();
+    if (size >= 2 && (*line)[size - 2] == '\r') line->erase(size - 2, 1);
+    return kLine;
+  }
+}
+
+bool for_each_piece(std::FILE* file, std::size_t limit,
+                    const std::function<bool(const std::string&)>& take) {
+  LineReader reader(file);
+  std::string line;
+  for (;;) {
+    switch (reader.next(&line)) {
+      case LineReader::kEnd:
+        return true;
+      case LineReader::kError:
+        return false;
+      case LineReader::kLine:
+        break;
+    }
+    for (std::size_t at = 0; at < line.size(); at += limit) {
+      if (!take(line.substr(at, limit))) return true;
+    }
+  }
+}
+
+std::string sift_output_name(const std::string& input) {
+  const platform::PathParts parts = platform::split_path(input);
+  std::string out = parts.drive + parts.dir + parts.name + "_tmp";
+  if (!parts.ext.empty() && parts.ext[0] == '.') out += parts.ext;
+  return out;
+}
+
+bool write_all(std::FILE* file, const std::string& data) {
+  return std::fwrite(data.data(), 1, data.size(), file) == data.size() && !std::ferror(file);
+}

@@ -1,0 +1,60 @@
+// Text input and output of the sift programs: whole lines of any length
+// with CR LF read as one line end, limited pieces for the string files, and
+// the "_tmp" output name.
+#ifndef COLSIFT_SIFT_IO_H_
+#define COLSIFT_SIFT_IO_H_
+
+#include <cstddef>
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <vector>
+
+/// Reads a file opened in binary mode line by line, as text mode reads it
+/// on Windows: a CR LF pair becomes one LF, a lone CR is data. A line is
+/// returned whole, however long; the buffer grows only with the longest
+/// line.
+class LineReader {
+ public:
+  enum Status { kLine, kEnd, kError };
+
+  explicit LineReader(std::FILE* file);
+  LineReader(const LineReader&) = delete;
+  LineReader& operator=(const LineReader&) = delete;
+
+  /// Replaces `*line` with the next line, its LF kept when it has one (the
+  /// last line of a file may have none). kEnd when no character is left;
+  /// kError when the file cannot be read (a partly read line is dropped).
+  Status next(std::string* line);
+
+ private:
+  bool fill();
+
+  std::FILE* file_;
+  std::vector<char> block_;
+  std::size_t pos_ = 0;
+  std::size_t len_ = 0;
+  bool error_ = false;
+};
+
+/// Reads `file` as a line-oriented C reader with a buffer of `limit` + 1
+/// bytes does: every line (CR LF folded, LF kept) is cut into pieces of at
+/// most `limit` characters, and `take` receives each piece in order until
+/// it returns false. Returns false on a read error.
+bool for_each_piece(std::FILE* file, std::size_t limit,
+                    const std::function<bool(const std::string&)>& take);
+
+/// The text of a line without its LF.
+inline std::size_t text_length(const std::string& line) {
+  return (!line.empty() && line.back() == '\n') ? line.size() - 1 : line.size();
+}
+
+/// The output path for the absolute input path `input`: drive, directory
+/// and base name with "_tmp" appended, then the extension when it begins
+/// with '.'.
+std::string sift_output_name(const std::string& input);
+
+/// Writes all of `data`; false when the stream reports a failure.
+bool write_all(std::FILE* file, const std::string& data);
+
+#endif  // COLSIFT_SIFT_IO_H_

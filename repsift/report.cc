@@ -1,0 +1,61 @@
+#include "repsift/report.h"
+
+#include <string_view>
+
+#include "colsift/fold.h"
+#include "colsift/sift_io.h"
+
+namespace {
+
+constexpr std::size_t npos = std::string_view::npos;
+
+}  // namespace
+
+bool read_strings_file(std::FILE* file, std::vector<std::string>* requests) {
+  return for_each_piece(file, kStringLineLimit, [requests](const std::string& piece) {
+    requests->push_back(piece.substr(0, text_length(piece)));
+    return requests->size() < kMaxRequests;
+  });
+}
+
+std::vector<std::string> requests_from_args(const std::vector<std::string>& args) {
+  const std::size_t n = args.size() < kMaxRequests ? args.size() : kMaxRequests;
+  return std::vector<std::string>(args.begin(), args.begin() + static_cast<std::ptrdiff_t>(n));
+}
+
+void sift_line(const std::vector<std::string>& requests, bool all_mode, const std::string& line,
+               std::string* out) {
+  const std::string_view text(line.data(), text_length(line));
+  if ((!begins_folded(text, "Metadata:") && !begins_folded(text, "<b>Metadata:</b>")) ||
+      begins_folded(text, "Metadata: *")) {
+    out->append(line);
+    return;
+  }
+
+  if (all_mode) {
+    // Every item up to its "<BR>" on a line of its own; text after the last
+    // marker is left out.
+    std::size_t pos = find_folded(text, "Metadata:") + 9;
+    for (;;) {
+      const std::size_t br = find_folded(text, "<BR>", pos);
+      if (br == npos) break;
+      out->append("Metadata: ");
+      out->append(text.substr(pos, br - pos));
+      out->append("<BR>\n");
+      pos = br + 4;
+    }
+  } else {
+    const char* prefix = begins_folded(text, "<b>") ? "<B>Metadata:</B> " : "Metadata: ";
+    for (const std::string& request : requests) {
+      const std::size_t f = find_folded(text, request);
+      if (f == npos) continue;
+      // The item ends with its "<br>"; without one it runs to the end of
+      // the line.
+      const std::size_t br = find_folded(text, "<br>", f);
+      const std::size_t end = br == npos ? text.size() : br + 4;
+      out->append(prefix);
+      out->append(text.substr(f, end - f));
+    }
+  }
+  out->push_back('\n');
+}

@@ -1,0 +1,122 @@
+// repsift: culls the metadata lines of a forensic HTML report to the items
+// the user asks for.
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "colsift/sift_io.h"
+#include "platform/fs.h"
+#include "platform/path.h"
+#include "repsift/report.h"
+
+namespace {
+
+// The source path shown by the help, relative to the project so that the
+// text does not depend on where it was built.
+constexpr const char* kMainSource = "repsift/repsift.cc";
+
+[[noreturn]] void show_help() {
+  std::printf("\nLast update: %s, %s\n", __DATE__, __TIME__);
+  std::fputs(
+      "Missing command line item(s)\n\n"
+      "program_name  x-ways_html_report_2_process \"up_to_10_metadata_strings_to_search_for\"   "
+      "OR\n"
+      "program_name  x-ways_html_report_2_process  file_containing_strings_to_process\n"
+      "\nThis program will work on the X_Ways report.html file\n"
+      "Which has an html line labelled Metadata:\n"
+      "\n\n\t\tHit return to continue",
+      stdout);
+  // Waits for Return; with standard input at its end it goes on.
+  std::fflush(stdout);
+  std::getchar();
+  std::fputs(
+      "\n\n\n\nLike the colsiftprocessing program it finds the metadata line AND\n"
+      "parses that line to search for the strings the user inputs on the command line.\n"
+      "\nOnce it finds the metadata line it creates new lines for each field located.\n"
+      "Thus a metdata html line with many many fields, \n"
+      "can be culled to individually selected metadata items.\n"
+      "\nSubsequently eliminating all the unnecessary \n"
+      "and superfluous data within large metadata items.\n",
+      stdout);
+  std::printf("\nLast compiled: %s %s, %s\n", __DATE__, __TIME__, kMainSource);
+  std::exit(1);
+}
+
+// Ends the run after a failed read of the input.
+[[noreturn]] void read_failed(const std::string& path) {
+  std::fflush(stdout);
+  std::fprintf(stderr, "\nError reading input file %s\n", path.c_str());
+  std::exit(1);
+}
+
+// Ends the run after a failed write of the output.
+[[noreturn]] void write_failed(const std::string& path) {
+  std::fflush(stdout);
+  std::fprintf(stderr, "\nError writing output file %s\n", path.c_str());
+  std::exit(1);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 3 || argv[1][0] == '?' || (argv[1][0] != '\0' && argv[1][1] == '?')) show_help();
+
+  const std::string input = platform::full_path(argv[1]);
+  std::FILE* in = platform::is_directory(input) ? nullptr : std::fopen(input.c_str(), "rb");
+  if (in == nullptr) {
+    std::fputs("\ncan't open input file", stdout);
+    return 1;
+  }
+  std::printf("\nInput opened %s", input.c_str());
+
+  // A strings file is read before the output is created, so that one that
+  // cannot be read leaves no empty output behind; its contents are shown
+  // once the output exists.
+  const std::string second = argv[2];
+  const bool strings_file = platform::path_exists(second);
+  std::vector<std::string> requests;
+  if (strings_file) {
+    std::FILE* sf =
+        platform::is_directory(second) ? nullptr : std::fopen(second.c_str(), "rb");
+    const bool ok = sf != nullptr && read_strings_file(sf, &requests);
+    if (sf != nullptr) std::fclose(sf);
+    if (!ok) {
+      std::printf("\ncan't read strings file %s\n", second.c_str());
+      return 1;
+    }
+  } else {
+    requests = requests_from_args(std::vector<std::string>(argv + 2, argv + argc));
+  }
+
+  const std::string output = sift_output_name(input);
+  std::FILE* out = std::fopen(output.c_str(), "w");
+  if (out == nullptr) {
+    std::printf("nCan't create/open output filename %s", output.c_str());
+    return 1;
+  }
+  std::printf("\nOutput file  %s\n\n", output.c_str());
+
+  if (strings_file) {
+    std::printf("\n%s contains\n\n", second.c_str());
+    for (const std::string& request : requests) std::printf("Reading %s\n", request.c_str());
+  }
+  const bool all_mode = second == "--ALL";
+  if (all_mode) std::fputs("Processing ALL Metadata in file\n", stdout);
+
+  LineReader reader(in);
+  std::string line;
+  std::string buffer;
+  LineReader::Status status;
+  while ((status = reader.next(&line)) == LineReader::kLine) {
+    if (line.size() < kMinLineLength) continue;
+    buffer.clear();
+    sift_line(requests, all_mode, line, &buffer);
+    if (!write_all(out, buffer)) write_failed(output);
+  }
+  if (status == LineReader::kError) read_failed(input);
+
+  std::fclose(in);
+  if (std::fclose(out) != 0) write_failed(output);
+  return 0;
+}
