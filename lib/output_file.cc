@@ -33,15 +33,18 @@ bool name_missing(const char* name) {
 }
 
 // The dialog asked until it gives a name. A cancelled dialog is shown
-// again; when standard input has ended (the prompt of a console build), no
-// name can ever come, and the run ends for its output file rather than
-// asking forever.
+// again, but not without end: the console build's dialog cancels at once
+// when standard input has ended, and the platform does not tell that apart
+// from a cancel. After kMaxCancels cancels in a row no name is coming, and
+// the run ends for its output file.
+constexpr int kMaxCancels = 3;
+
 std::string ask_output_name() {
-  for (;;) {
+  for (int cancels = 0; cancels < kMaxCancels; ++cancels) {
     const char* chosen = choose_output_file();
     if (chosen != nullptr) return chosen;
-    if (std::feof(stdin) || std::ferror(stdin)) fatal_exit(3);
   }
+  fatal_exit(3);
 }
 
 // Opens an existing file for reading and writing.
@@ -59,11 +62,11 @@ std::FILE* create_or_truncate(const std::string& name) {
   return std::fopen(name.c_str(), "w+b");
 }
 
-// Waits for the Return key (one character of standard input; the end of
-// input goes on at once).
+// Waits for the Return key: one key of standard input, read the way the
+// dialog reads (the end of input goes on at once).
 void wait_for_return() {
-  int c = std::getchar();
-  (void)c;
+  int key = platform::read_key();
+  (void)key;
 }
 
 }  // namespace
