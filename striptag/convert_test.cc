@@ -1,0 +1,286 @@
+#include "striptag/convert.h"
+
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <csignal>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "base/run_state.h"
+#include "base/settings.h"
+#include "lib/generic7.h"
+#include "platform/dir_search.h"
+#include "platform/fs.h"
+#include "platform/path.h"
+#include "striptag/html_remover.h"
+
+namespace {
+
+using namespace std::string_literals;
+
+const std::string kSep(1, platform::kPathSep);
+
+std::string read_file(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+void write_file(const std::string& path, const std::string& bytes) {
+  std::ofstream out(path, std::ios::binary);
+  out << bytes;
+}
+
+// The expected .ttx text of single-byte `content`: HTML removal of each
+// block of the conversion block size, the column carried across blocks.
+std::string html_by_blocks(const std::string& content, int width) {
+  HtmlRemoverState state;
+  std::string text;
+  for (std::size_t at = 0; at < content.size(); at += kConversionBlockSize) {
+    const std::size_t n = std::min(kConversionBlockSize, content.size() - at);
+    std::vector<unsigned char> out(kHtmlOutputFactor * n);
+    const std::size_t got = remove_html(
+        reinterpret_cast<const unsigned char*>(content.data() + at), n, width, &state,
+        out.data());
+    text.append(out.begin(), out.begin() + static_cast<std::ptrdiff_t>(got));
+  }
+  return text;
+}
+
+// Little-endian UTF-16 of ASCII text, without a mark.
+std::string utf16le(const std::string& ascii) {
+  std::string wide;
+  for (char c : ascii) {
+    wide += c;
+    wide += '\0';
+  }
+  return wide;
+}
+
+// A page of markup of about `size` bytes with tags, entities, runs and
+// line breaks spread over it, so that block boundaries fall anywhere.
+std::string sample_page(std::size_t size) {
+  const char* lines[] = {
+      "<html><head><title>Report</title></head>\r\n",
+      "<body><p class=intro>Hello &nbsp;world&amp;more......</p>\r\n",
+      "<div id=x><b>bold</b> and <i>italic</i> -------- text<br>\r\n",
+      "<!-- a comment --><table border=1><tr><td>cell</td></tr></table>\r\n",
+      "plain \t words   with    blanks and caf\xE9 bytes<BR clear=all>\r\n",
+  };
+  std::string page;
+  for (std::size_t i = 0; page.size() < size; ++i) page += lines[i % 5];
+  return page;
+}
+
+class ConvertTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char tmpl[] = "/tmp/convert_test_XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    dir_ = std::string(tmpl) + kSep;
+    run_totals.files_done = 0;
+    write_failed = false;
+    read_failed = false;
+    break_requested = 0;
+    settings.width = 0;
+    settings.noxml = 0;
+  }
+  void TearDown() override {
+    chmod(dir_.c_str(), 0755);
+    std::system(("rm -rf '" + dir_ + "'").c_str());
+  }
+
+  // Converts dir_ + name and returns what the converter wrote to standard
+  // output.
+  std::string convert(const std::string& name) {
+    testing::internal::CaptureStdout();
+    convert_file(dir_, name);
+    std::fflush(stdout);
+    return testing::internal::GetCapturedStdout();
+  }
+
+  std::string dir_;
+};
+
+TEST_F(ConvertTest, ContentCases) {
+  const std::string page = "<p class=x>Hello</p> A<BR>B &nbsp;x&amp;y Wait...";
+  // ".\0x\0.\0" tells the modes apart: folded to ".x." the first dot sees
+  // the second one two bytes later and goes; unfolded it does not.
+  const std::string dots = ".\0x\0.\0"s;
+  const struct {
+    const char* what;
+    std::string content;
+    std::string want;
+  } cases[] = {
+      {"empty file", "", ""},
+      {"one printable byte", "A", "A"},
+      {"one byte FF is not a mark", "\xFF", ""},
+      {"mark alone", "\xFF\xFE", ""},
+      {"single-byte page", page, "\r\nHello\r\n A\r\nB x&amp;y Wait."},
+      {"UTF-16 page with FF FE equals the single-byte page", "\xFF\xFE" + utf16le(page),
+       "\r\nHello\r\n A\r\nB x&amp;y Wait."},
+      {"FF FE folds zero bytes before removal", "\xFF\xFE"s + dots, "x."},
+      {"FE FF is not a mark: the bytes go to the remover", "\xFE\xFF"s + dots, ".x."},
+  };
+  for (const auto& c : cases) {
+    write_file(dir_ + "page.htm", c.content);
+    EXPECT_EQ(convert("page.htm"), "\ncreated:  " + dir_ + "page.htm.ttx") << c.what;
+    EXPECT_EQ(read_file(dir_ + "page.htm.ttx"), c.want) << c.what;
+  }
+  EXPECT_EQ(run_totals.files_done, 8);
+  EXPECT_EQ(list_output, stdout);
+  EXPECT_FALSE(write_failed);
+  EXPECT_FALSE(read_failed);
+}
+
+TEST_F(ConvertTest, FileOfManyBlocksConvertsBlockByBlock) {
+  settings.width = 37;  // the column is carried across block boundaries
+  const std::string page = sample_page(3 * kConversionBlockSize + 12345);
+  write_file(dir_ + "big.htm", page);
+  convert("big.htm");
+  const std::string got = read_file(dir_ + "big.htm.ttx");
+  EXPECT_EQ(got, html_by_blocks(page, 37));
+  EXPECT_GT(got.size(), page.size() / 3);
+}
+
+TEST_F(ConvertTest, WideFileOfManyBlocksFoldsEachBlock) {
+  // Blocks start after the mark; each block of UTF-16 folds to half its
+  // size before removal.
+  const std::string page = sample_page(kConversionBlockSize + 999);
+  const std::string wide = utf16le(page);
+  write_file(dir_ + "wide.htm", "\xFF\xFE" + wide);
+  convert("wide.htm");
+  std::string want;
+  HtmlRemoverState state;
+  for (std::size_t at = 0; at < wide.size(); at += kConversionBlockSize) {
+    std::string folded;
+    for (char c : wide.substr(at, kConversionBlockSize))
+      if (c != '\0') folded += c;
+    std::vector<unsigned char> out(kHtmlOutputFactor * folded.size() + 1);
+    const std::size_t n = remove_html(reinterpret_cast<const unsigned char*>(folded.data()),
+                                      folded.size(), 0, &state, out.data());
+    want.append(out.begin(), out.begin() + static_cast<std::ptrdiff_t>(n));
+  }
+  EXPECT_EQ(read_file(dir_ + "wide.htm.ttx"), want);
+}
+
+TEST_F(ConvertTest, MissingInputIsReportedAndNotCounted) {
+  EXPECT_EQ(convert("absent.htm"), "\nCan't open input file " + dir_ + "absent.htm");
+  EXPECT_FALSE(platform::path_exists(dir_ + "absent.htm.ttx"));
+  EXPECT_EQ(run_totals.files_done, 0);
+}
+
+TEST_F(ConvertTest, OutputThatCannotBeCreatedIsReportedAndNotCounted) {
+  // A directory in the way of the copy defeats even a privileged user.
+  write_file(dir_ + "page.htm", "<b>x</b>");
+  ASSERT_EQ(mkdir((dir_ + "page.htm.ttx").c_str(), 0755), 0);
+  EXPECT_EQ(convert("page.htm"), "\nCan't open output file " + dir_ + "page.htm.ttx");
+  EXPECT_EQ(run_totals.files_done, 0);
+  EXPECT_FALSE(write_failed);
+}
+
+TEST_F(ConvertTest, ReadOnlyDirectoryGetsNoCopy) {
+  if (geteuid() == 0) GTEST_SKIP() << "running as root: a read-only directory is still writable";
+  write_file(dir_ + "page.htm", "text");
+  ASSERT_EQ(chmod(dir_.c_str(), 0555), 0);
+  EXPECT_EQ(convert("page.htm"), "\nCan't open output file " + dir_ + "page.htm.ttx");
+  EXPECT_FALSE(platform::path_exists(dir_ + "page.htm.ttx"));
+  EXPECT_EQ(run_totals.files_done, 0);
+}
+
+TEST_F(ConvertTest, NewCopyIsRecordedAsCreatedButARewrittenOneIsNot) {
+  write_file(dir_ + "new.htm", "a");
+  convert("new.htm");
+  EXPECT_TRUE(platform::is_created_file(dir_ + "new.htm.ttx"));
+
+  write_file(dir_ + "old.htm", "b");
+  write_file(dir_ + "old.htm.ttx", "left from an earlier run, longer than b");
+  convert("old.htm");
+  EXPECT_FALSE(platform::is_created_file(dir_ + "old.htm.ttx"));
+  EXPECT_EQ(read_file(dir_ + "old.htm.ttx"), "b");
+}
+
+TEST_F(ConvertTest, LongPathsHaveNoFixedLimit) {
+  // Deeper than the 520 and 1024 bytes of fixed path buffers.
+  std::string sub = dir_;
+  for (int i = 0; i < 12; ++i) {
+    sub += std::string(100, static_cast<char>('a' + i)) + kSep;
+    ASSERT_EQ(mkdir(sub.c_str(), 0755), 0);
+  }
+  write_file(sub + "page.htm", "<b>deep</b>");
+  testing::internal::CaptureStdout();
+  convert_file(sub, "page.htm");
+  std::fflush(stdout);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "\ncreated:  " + sub + "page.htm.ttx");
+  EXPECT_EQ(read_file(sub + "page.htm.ttx"), "deep");
+}
+
+TEST_F(ConvertTest, FailedFinalFlushIsAWriteError) {
+  if (!platform::path_exists("/dev/full")) GTEST_SKIP() << "no /dev/full on this system";
+  write_file(dir_ + "page.htm", "short text");
+  ASSERT_EQ(symlink("/dev/full", (dir_ + "page.htm.ttx").c_str()), 0);
+  EXPECT_EQ(convert("page.htm"), "\ncreated:  " + dir_ + "page.htm.ttx" +
+                                     "\nCan't write output file " + dir_ + "page.htm.ttx");
+  EXPECT_TRUE(write_failed);
+  EXPECT_EQ(run_totals.files_done, 1);
+}
+
+TEST_F(ConvertTest, WriteFailingMidFileStopsThatFile) {
+  // A file-size limit makes the second block's write fail; the child
+  // reports what it saw through its exit code.
+  const std::string page = sample_page(4 * kConversionBlockSize);
+  write_file(dir_ + "big.htm", page);
+  const std::string messages = dir_ + "stdout.txt";
+  const rlim_t limit = 70000;
+  std::fflush(stdout);
+  const pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    std::signal(SIGXFSZ, SIG_IGN);
+    if (!std::freopen(messages.c_str(), "w", stdout)) _exit(10);
+    rlimit rl{limit, limit};
+    if (setrlimit(RLIMIT_FSIZE, &rl) != 0) _exit(11);
+    convert_file(dir_, "big.htm");
+    std::fflush(stdout);
+    _exit(write_failed ? 0 : 12);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "10/11: child set-up failed, 12: write_failed not set";
+  EXPECT_EQ(read_file(messages), "\ncreated:  " + dir_ + "big.htm.ttx" +
+                                     "\nCan't write output file " + dir_ + "big.htm.ttx");
+  const std::string copy = read_file(dir_ + "big.htm.ttx");
+  EXPECT_GT(copy.size(), 0u);
+  EXPECT_LE(copy.size(), limit);
+  EXPECT_EQ(copy, html_by_blocks(page, 0).substr(0, copy.size()));
+}
+
+TEST_F(ConvertTest, ReadErrorIsReportedAsSuch) {
+  // A directory opens for reading on Linux but every read of it fails.
+  ASSERT_EQ(mkdir((dir_ + "folder").c_str(), 0755), 0);
+  EXPECT_EQ(convert("folder"), "\ncreated:  " + dir_ + "folder.ttx" +
+                                   "\nCan't read input file " + dir_ + "folder");
+  EXPECT_TRUE(read_failed);
+  EXPECT_FALSE(write_failed);
+}
+
+TEST_F(ConvertTest, InterruptEndsTheRunAsUserAborted) {
+  write_file(dir_ + "page.htm", "<b>text</b>");
+  break_requested = 1;
+  EXPECT_EXIT(convert_file(dir_, "page.htm"), testing::ExitedWithCode(1), "USER_ABORTED");
+  break_requested = 0;
+  // The copy was created and closed before the run ended.
+  EXPECT_TRUE(platform::path_exists(dir_ + "page.htm.ttx"));
+}
+
+}  // namespace
