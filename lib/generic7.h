@@ -19,9 +19,9 @@
 extern volatile std::sig_atomic_t break_requested;
 
 /// Reserves 4 * n bytes (callers pass the size they need and get four
-/// times as much). On failure prints "\n%s\n%d\nnot enough memory for
-/// buffer\n" to standard error and calls fatal_exit(6). Never null. The
-/// block is released with std::free.
+/// times as much). On failure (a negative n included) prints "\n%s\n%d\nnot
+/// enough memory for buffer\n" to standard error and calls fatal_exit(6).
+/// Never null. The block is released with std::free.
 void* alloc_or_exit(int n);
 
 /// The file-choice dialogs ("Input File Selection", file must exist,
@@ -31,12 +31,15 @@ void* alloc_or_exit(int n);
 const char* choose_input_file();
 const char* choose_output_file();
 
-/// Opens an output file for writing. A null name, or one that begins with
-/// '-' (or '/' on Windows), counts as missing: the output dialog is shown,
-/// with the exists/overwrite prompt (Y, Q, A). A name given by the caller
-/// is never tested and never prompts. `append` keeps and extends an
-/// existing file; otherwise it is created or truncated. After two failed
-/// new choices the process ends with exit code 1. Returns the open file,
+/// Opens an output file for writing. A null or empty name, or one that
+/// begins with '-' (or '/' on Windows), counts as missing: the output
+/// dialog is shown (again after a cancel, up to three times in a row, then
+/// fatal_exit(3)); an existing file chosen without `append` brings the
+/// prompt "Enter a Y, Q, or A " (Q or N: fatal_exit(3)). A name given by the
+/// caller is never tested and never prompts. `append` keeps and extends an
+/// existing file ("r+b"); otherwise it is created or truncated ("w+b").
+/// When the file cannot be opened, the user chooses a new name, at most
+/// twice; then the process ends with exit code 1. Returns the open file,
 /// positioned for writing (at its end in append mode).
 std::FILE* open_output_file(const char* name, int append);
 
@@ -57,8 +60,12 @@ int os_contains(const char* text);
 /// standard error and calls fatal_exit(3).
 std::uint64_t disk_free_bytes(char letter);
 
-/// The volume serial of the volume holding `path` as "%04X-%04X", or
-/// "*UNKNOWN*" (serial 0) when it cannot be had.
+/// The volume serial of the volume holding `path` as "%04X-%04X" (high 16
+/// bits first), or "*UNKNOWN*" (serial 0) when it cannot be had. The root
+/// asked about: the drive's root for a path with a drive letter; for a path
+/// that begins with the separator, the path up to and including the
+/// character after its first '$', or the whole path; a relative path is
+/// made full first.
 std::string volume_serial_text(const char* path, std::uint32_t* serial);
 
 /// Finds the help file of `name` (its file-name part cut at the first '.',
@@ -85,7 +92,13 @@ void print_elapsed(std::int64_t start, std::int64_t finish);
 double join_halves(std::uint32_t high, std::uint32_t low);
 
 /// The grouped number family: decimal digits with ',' between groups of
-/// three from the right (see each member for its conversion and limit).
+/// three from the right, no blanks in front; a negative value has its '-'
+/// in front of the grouped digits.
+/// format_grouped_long: "%ld", grouped only when `group`.
+/// format_grouped_int: "%d", always grouped.
+/// format_grouped_whole: "%.0f" (rounded), grouped only when `group`.
+/// format_grouped_double: the integer part (cut, not rounded; 0 for values
+/// between -1 and 1), grouped only when `group`.
 std::string format_grouped_long(long value, int group);
 std::string format_grouped_int(int value);
 std::string format_grouped_whole(double value, int group);

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <climits>
 #include <cmath>
 #include <csignal>
@@ -28,6 +29,13 @@ void put_env(const std::string& name, const std::string& value) {
   static std::deque<std::string> keep;
   keep.push_back(name + "=" + value);
   ASSERT_EQ(putenv(&keep.back()[0]), 0);
+}
+
+// A name part no other run of this binary uses at the same time.
+std::string unique_suffix() {
+  static int counter = 0;
+  return std::to_string(std::chrono::system_clock::now().time_since_epoch().count()) + "_" +
+         std::to_string(++counter);
 }
 
 // Everything written to `stream` by `write`, read back from a temporary
@@ -77,8 +85,10 @@ TEST(FormatGroupedLong, Cases) {
 
 TEST(FormatGroupedLong, WideLongKeepsAllDigits) {
   if (sizeof(long) < 8) GTEST_SKIP() << "long is 32 bits here";
+  long eleven_digits = 1234567890L;
+  eleven_digits = eleven_digits * 10 + 1;  // reached only where long is wide
   // Cutting "%ld" to 10 characters would give 1,234,567,890.
-  EXPECT_EQ(format_grouped_long(12345678901L, 1), "12,345,678,901");
+  EXPECT_EQ(format_grouped_long(eleven_digits, 1), "12,345,678,901");
   EXPECT_EQ(format_grouped_long(LONG_MIN, 1), "-9,223,372,036,854,775,808");
 }
 
@@ -377,8 +387,7 @@ TEST(VolumeSerialText, OverlongRootIsUnknown) {
 class HelpFileTest : public testing::Test {
  protected:
   void SetUp() override {
-    dir_ = std::filesystem::temp_directory_path() /
-           ("g7help_" + std::to_string(std::rand()) + "_" + std::to_string(++counter_));
+    dir_ = std::filesystem::temp_directory_path() / ("g7help_" + unique_suffix());
     std::filesystem::create_directories(dir_);
     std::ofstream(dir_ / "PROG.hlp") << "help";
   }
@@ -386,9 +395,7 @@ class HelpFileTest : public testing::Test {
   std::string in_dir(const std::string& name) const { return (dir_ / name).string(); }
 
   std::filesystem::path dir_;
-  static int counter_;
 };
-int HelpFileTest::counter_ = 0;
 
 TEST_F(HelpFileTest, NameWithDirectory) {
   struct Case {
@@ -422,7 +429,7 @@ TEST(AbortKeyPressedDeathTest, NoKeyWaitingReadsNothing) {
   EXPECT_EXIT(
       {
         std::string path = (std::filesystem::temp_directory_path() /
-                            ("g7key_" + std::to_string(std::rand())))
+                            ("g7key_" + unique_suffix()))
                                .string();
         { std::ofstream(path, std::ios::binary) << '\x1b'; }
         if (std::freopen(path.c_str(), "rb", stdin) == nullptr) std::_Exit(2);

@@ -1,6 +1,7 @@
 // Tests of Generic7's file functions on real files in a temporary directory.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -9,6 +10,7 @@
 #include <string>
 
 #include "lib/generic7.h"
+#include "platform/fs.h"
 #include "tests/test_hooks.h"
 
 namespace {
@@ -25,12 +27,27 @@ void write_file(const std::string& path, const std::string& bytes) {
   out << bytes;
 }
 
+// A token for this run of the test binary, the same in its death-test
+// children: where they re-run the test from the start (instead of forking),
+// they find the parent's directory through it.
+std::string run_token() {
+  static const std::string token = [] {
+    std::string value;
+    if (platform::get_env("G7_TEST_RUN_TOKEN", &value)) return value;
+    value = std::to_string(std::chrono::system_clock::now().time_since_epoch().count());
+    static std::string assignment = "G7_TEST_RUN_TOKEN=" + value;
+    putenv(&assignment[0]);
+    return value;
+  }();
+  return token;
+}
+
 class FileTest : public testing::Test {
  protected:
   void SetUp() override {
-    static int counter = 0;
     dir_ = fs::temp_directory_path() /
-           ("g7file_" + std::to_string(std::rand()) + "_" + std::to_string(++counter));
+           ("g7file_" + run_token() + "_" +
+            testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::create_directories(dir_);
   }
   void TearDown() override {
