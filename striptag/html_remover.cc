@@ -1,18 +1,18 @@
 #include "striptag/html_remover.h"
 
-#include <cstring>
+#include <string_view>
 
 namespace {
 
 // Dropped without output.
-constexpr const char* kEntities[] = {"&nbsp;", "&lt;", "&gt;", "&quot;"};
+constexpr std::string_view kEntities[] = {"&nbsp;", "&lt;", "&gt;", "&quot;"};
 
 // Replaced by a line break.
-constexpr const char* kBreakTags[] = {"<BR>", "<BR ", "<P>", "<P ", "</P>"};
+constexpr std::string_view kBreakTags[] = {"<BR>", "<BR ", "<P>", "<P ", "</P>"};
 
 // Dropped without output. Searched in this order, the first match wins;
 // trailing blanks are part of an entry ("<B " is a B tag with attributes).
-constexpr const char* kSkipTags[] = {
+constexpr std::string_view kSkipTags[] = {
     "<!--",       "-->",          "<!DOCTYPE ", "<A CLASS=",   "<A NAME=",    "<B ",
     "<B>",        "<BODY ",       "<BODY>",     "<BR ",        "<BR>",        "<CATEGORY>",
     "<DIV ",      "<DIV",         "<DIV>",      "<EM>",        "<FONT ",      "<FORM ",
@@ -42,20 +42,58 @@ unsigned char fold_upper(unsigned char c) {
   return (c >= 'a' && c <= 'z') ? static_cast<unsigned char>(c - 'a' + 'A') : c;
 }
 
-// The length of the first entry of `table` that the text at `p` (with
-// `avail` bytes left in the block) begins with, ignoring letter case; 0
-// when none matches.
+// Whether the text at `p` (with `avail` bytes left in the block) begins
+// with `entry`, ignoring letter case.
+bool entry_matches(std::string_view entry, const unsigned char* p, std::size_t avail) {
+  if (entry.size() > avail) return false;
+  for (std::size_t k = 0; k < entry.size(); ++k) {
+    if (fold_upper(p[k]) != fold_upper(static_cast<unsigned char>(entry[k]))) return false;
+  }
+  return true;
+}
+
+// The length of the first entry of `table` that the text at `p` begins
+// with; 0 when none matches.
 template <std::size_t N>
-std::size_t match_table(const char* const (&table)[N], const unsigned char* p,
+std::size_t match_table(const std::string_view (&table)[N], const unsigned char* p,
                         std::size_t avail) {
-  for (const char* entry : table) {
-    const std::size_t n = std::strlen(entry);
-    if (n > avail) continue;
-    std::size_t k = 0;
-    while (k < n && fold_upper(p[k]) == fold_upper(static_cast<unsigned char>(entry[k]))) ++k;
-    if (k == n) return n;
+  for (const std::string_view entry : table) {
+    if (entry_matches(entry, p, avail)) return entry.size();
   }
   return 0;
+}
+
+// The dropped-tag table is long and searched at every '<': its entries are
+// grouped by their second character (upper-cased), in table order, so that
+// a search compares only the entries that can match. The first match in
+// table order still wins.
+class SkipTagIndex {
+ public:
+  SkipTagIndex() {
+    for (std::size_t e = 0; e < kSkipCount; ++e) {
+      const unsigned char key = fold_upper(static_cast<unsigned char>(kSkipTags[e][1]));
+      entries_[key][counts_[key]++] = static_cast<unsigned char>(e);
+    }
+  }
+  std::size_t match(const unsigned char* p, std::size_t avail) const {
+    if (avail < 2) return 0;
+    const unsigned char key = fold_upper(p[1]);
+    for (int k = 0; k < counts_[key]; ++k) {
+      const std::string_view entry = kSkipTags[entries_[key][k]];
+      if (entry_matches(entry, p, avail)) return entry.size();
+    }
+    return 0;
+  }
+
+ private:
+  static constexpr std::size_t kSkipCount = sizeof(kSkipTags) / sizeof(kSkipTags[0]);
+  unsigned char entries_[256][kSkipCount] = {};
+  int counts_[256] = {};
+};
+
+const SkipTagIndex& skip_tag_index() {
+  static const SkipTagIndex index;
+  return index;
 }
 
 // From `pos` (the last character of a matched tag entry), the position of
@@ -126,7 +164,8 @@ std::size_t remove_html(const unsigned char* block, std::size_t length, int widt
       }
       // After a break tag the search starts where the break tag ended,
       // normally on its '>'.
-      const std::size_t s = pos < length ? match_table(kSkipTags, block + pos, length - pos) : 0;
+      const std::size_t s =
+          pos < length ? skip_tag_index().match(block + pos, length - pos) : 0;
       if (s) {
         i = find_tag_close(block, length, pos + s - 1) + 1;
         continue;
