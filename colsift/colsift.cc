@@ -181,6 +181,8 @@ int main(int argc, char** argv) {
     if (line.size() < kMinRecordLength) continue;
     buffer.clear();
     const std::size_t crs = sift_record(settings, count, &line, &buffer);
+    // Keep the console lines in order when both streams go to one place.
+    if (crs > 0) std::fflush(stdout);
     for (std::size_t i = 0; i < crs; ++i)
       std::fprintf(stderr, "<CR> found in record %6" PRIu64 "\n", count + 1);
     if (!write_all(out, buffer)) write_failed(output);
