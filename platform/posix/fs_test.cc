@@ -102,6 +102,52 @@ TEST_F(FsTest, VolumeKindAndSerial) {
   EXPECT_FALSE(volume_serial(root_ + "missing/", &b));
 }
 
+// Real volumes made from images in the temporary tree; each case skips
+// when this machine cannot make or mount one.
+class FsVolumeTest : public FsTest {
+ protected:
+  void TearDown() override {
+    for (const std::string& m : mounted_) {
+      std::string cmd = "umount '" + m + "' >/dev/null 2>&1";
+      if (std::system(cmd.c_str()) != 0) ADD_FAILURE() << "could not unmount " << m;
+    }
+    FsTest::TearDown();
+  }
+  static bool have(const char* tool) {
+    std::string cmd = std::string("command -v ") + tool + " >/dev/null 2>&1";
+    return std::system(cmd.c_str()) == 0;
+  }
+  // Runs `make` on a fresh image, then `mount` with IMG and DIR filled in.
+  bool make_volume(const std::string& name, const std::string& make, const std::string& mount) {
+    std::string img = root_ + name + ".img";
+    std::string dir = root_ + name;
+    if (mkdir(dir.c_str(), 0777) != 0) return false;
+    std::string cmd = "truncate -s 40M '" + img + "' && " + make + " '" + img + "' >/dev/null 2>&1 && " +
+                      mount + " '" + img + "' '" + dir + "' >/dev/null 2>&1";
+    if (std::system(cmd.c_str()) != 0) return false;
+    mounted_.push_back(dir);
+    return true;
+  }
+  std::vector<std::string> mounted_;
+};
+
+TEST_F(FsVolumeTest, NtfsThroughNtfs3g) {
+  if (!have("mkntfs") || !have("ntfs-3g")) GTEST_SKIP() << "mkntfs or ntfs-3g missing (Debian package ntfs-3g)";
+  if (!make_volume("ntfs", "mkntfs -F -q -f", "ntfs-3g")) GTEST_SKIP() << "cannot mount an ntfs-3g volume here";
+  EXPECT_EQ(volume_kind(root_ + "ntfs/"), 2);
+  ASSERT_TRUE(make_directory(root_ + "ntfs/sub"));
+  EXPECT_EQ(volume_kind(root_ + "ntfs/sub/"), 2);
+  EXPECT_EQ(volume_kind(root_), 1) << "the volume around the mount point";
+}
+
+TEST_F(FsVolumeTest, Fat32) {
+  if (!have("mkfs.vfat")) GTEST_SKIP() << "mkfs.vfat missing (Debian package dosfstools)";
+  if (!make_volume("fat", "mkfs.vfat -F 32", "mount -o loop")) {
+    GTEST_SKIP() << "cannot mount a vfat volume here (kernel without vfat, or no loop devices)";
+  }
+  EXPECT_EQ(volume_kind(root_ + "fat/"), 4);
+}
+
 TEST(FsEnv, VariablesAndComputerName) {
   setenv("PLATFORM_TEST_VAR", "on", 1);
   std::string value;
