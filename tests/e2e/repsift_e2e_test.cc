@@ -1,0 +1,177 @@
+// repsift run as a user runs it: real files in a temporary directory, whole
+// outputs compared byte for byte.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "platform/path.h"
+#include "tests/e2e/e2e_support.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using e2e::read_file;
+using e2e::run;
+using e2e::write_file;
+
+// Text-mode output: every "\n" of the expected text is the platform's line
+// end.
+std::string nl(const std::string& text) {
+  std::string out;
+  for (char c : text) {
+    if (c == '\n')
+      out += platform::kLineEnd;
+    else
+      out += c;
+  }
+  return out;
+}
+
+class RepsiftTest : public ::testing::Test {
+ protected:
+  RepsiftTest() {
+    report_ = dir_ / "report.html";
+    fs::copy_file(SAMPLES_DIR "/report.html", report_);
+  }
+  e2e::RunResult repsift(const std::vector<std::string>& args) { return run(REPSIFT_EXE, args); }
+  std::string opened(const std::string& in) {
+    const std::string out = in.substr(0, in.rfind('.')) + "_tmp" + in.substr(in.rfind('.'));
+    return "\nInput opened " + in + "\nOutput file  " + out + "\n\n";
+  }
+  std::string output() { return read_file(dir_ / "report_tmp.html"); }
+
+  e2e::TempDir dir_;
+  std::string report_;
+};
+
+const std::string kHead =
+    "<html>\n<head><title>Case 2011-17 report</title></head>\n<body>\n"
+    "<p>Name: budget.xls<br>\n";
+
+TEST_F(RepsiftTest, SampleReportWithStringsFile) {
+  const std::string strings = dir_ / "strings.txt";
+  fs::copy_file(SAMPLES_DIR "/strings.txt", strings);
+  const auto r = repsift({report_, strings});
+  EXPECT_EQ(r.exit_code, 0);
+  EXPECT_EQ(r.out, nl(opened(report_) + "\n" + strings +
+                      " contains\n\nReading Title\nReading Pages\n"));
+  EXPECT_EQ(r.err, "");
+  // CR LF read as line ends; the empty line dropped; "Metadata: *" kept; the
+  // last item of notes.doc has no "<br>" and runs to the end of its line.
+  EXPECT_EQ(output(), nl(kHead +
+                         "<B>Metadata:</B> Title: Budget 2011<br><B>Metadata:</B> Pages: 3<br>\n"
+                         "</p>\n<p>Name: memo.doc<br>\n"
+                         "Metadata: Title: Quarterly review<br>\n"
+                         "</p>\n<p>Name: photo.jpg<br>\nMetadata: *<br>\n"
+                         "</p>\n<p>Name: notes.doc<br>\n"
+                         "Metadata: Title: Notes<br>Metadata: Pages: 12\n"
+                         "</p>\n</body>\n</html>\n"));
+}
+
+TEST_F(RepsiftTest, SampleReportAllMode) {
+  const auto r = repsift({report_, "--ALL", "Title"});
+  EXPECT_EQ(r.exit_code, 0);
+  EXPECT_EQ(r.out, nl(opened(report_) + "Processing ALL Metadata in file\n"));
+  EXPECT_EQ(output(), nl(kHead +
+                         "Metadata: </b> Author: K. Moss<BR>\n"
+                         "Metadata: Company: Northwind Supply<BR>\n"
+                         "Metadata: Title: Budget 2011<BR>\n"
+                         "Metadata: Pages: 3<BR>\n\n"
+                         "</p>\n<p>Name: memo.doc<br>\n"
+                         "Metadata:  Author: J. Reyes<BR>\n"
+                         "Metadata: Title: Quarterly review<BR>\n"
+                         "Metadata: Last Printed: 2010-12-01 08:30<BR>\n\n"
+                         "</p>\n<p>Name: photo.jpg<br>\nMetadata: *<br>\n"
+                         "</p>\n<p>Name: notes.doc<br>\n"
+                         "Metadata:  Author: J. Reyes<BR>\n"
+                         "Metadata: Title: Notes<BR>\n\n"
+                         "</p>\n</body>\n</html>\n"));
+}
+
+TEST_F(RepsiftTest, CommandLineStrings) {
+  // The mode switch in lower case is an ordinary string, found nowhere.
+  const auto r = repsift({report_, "--all", "last printed", "company"});
+  EXPECT_EQ(r.exit_code, 0);
+  EXPECT_EQ(r.out, nl(opened(report_)));
+  EXPECT_EQ(output(), nl(kHead +
+                         "<B>Metadata:</B> Company: Northwind Supply<br>\n"
+                         "</p>\n<p>Name: memo.doc<br>\n"
+                         "Metadata: Last Printed: 2010-12-01 08:30<br>\n"
+                         "</p>\n<p>Name: photo.jpg<br>\nMetadata: *<br>\n"
+                         "</p>\n<p>Name: notes.doc<br>\n\n"
+                         "</p>\n</body>\n</html>\n"));
+}
+
+TEST_F(RepsiftTest, LongMetadataLinesStayWhole) {
+  // Items far beyond 32,000 characters are found, and nothing of the long
+  // line gets through unfiltered.
+  const std::string filler(100000, 'z');
+  const std::string in = dir_ / "long.htm";
+  write_file(in, "<p>x</p>\r\nMetadata: Notes: " + filler + "<br>Pages: 7<br>Author: A\r\n");
+  const auto r = repsift({in, "pages"});
+  EXPECT_EQ(r.exit_code, 0);
+  EXPECT_EQ(read_file(dir_ / "long_tmp.htm"), nl("<p>x</p>\nMetadata: Pages: 7<br>\n"));
+}
+
+TEST_F(RepsiftTest, Failures) {
+  const auto missing = repsift({dir_ / "none.html", "Title"});
+  EXPECT_EQ(missing.exit_code, 1);
+  EXPECT_EQ(missing.out, "\ncan't open input file");
+
+  const auto directory = repsift({dir_.path(), "Title"});
+  EXPECT_EQ(directory.exit_code, 1);
+  EXPECT_EQ(directory.out, "\ncan't open input file");
+
+  // A strings file that exists but cannot be read: named, exit 1, no output.
+  fs::create_directory(dir_ / "strings");
+  const auto strings = repsift({report_, dir_ / "strings"});
+  EXPECT_EQ(strings.exit_code, 1);
+  EXPECT_EQ(strings.out, nl("\nInput opened " + report_ + "\ncan't read strings file " +
+                            (dir_ / "strings") + "\n"));
+  EXPECT_FALSE(e2e::file_exists(dir_ / "report_tmp.html"));
+
+  fs::create_directory(dir_ / "report_tmp.html");
+  const auto out = repsift({report_, "Title"});
+  EXPECT_EQ(out.exit_code, 1);
+  EXPECT_EQ(out.out, "\nInput opened " + report_ + "nCan't create/open output filename " +
+                         (dir_ / "report_tmp.html"));
+}
+
+TEST_F(RepsiftTest, HelpPages) {
+  const std::string date_time =
+      "[A-Z][a-z]{2} [ 0-9][0-9] [0-9]{4},? [0-9]{2}:[0-9]{2}:[0-9]{2}";
+  const std::string le = platform::kLineEnd;
+  const std::regex pages(
+      le + "Last update: " + date_time + le +
+      "Missing command line item\\(s\\)" + le + le +
+      "program_name  x-ways_html_report_2_process "
+      "\"up_to_10_metadata_strings_to_search_for\"   OR" + le +
+      "program_name  x-ways_html_report_2_process  file_containing_strings_to_process" + le +
+      le + "This program will work on the X_Ways report.html file" + le +
+      "Which has an html line labelled Metadata:" + le + le + le + "\t\tHit return to continue" +
+      le + le + le + le + "Like the colsiftprocessing program it finds the metadata line AND" +
+      le + "parses that line to search for the strings the user inputs on the command line." +
+      le + le + "Once it finds the metadata line it creates new lines for each field located." +
+      le + "Thus a metdata html line with many many fields, " + le +
+      "can be culled to individually selected metadata items." + le + le +
+      "Subsequently eliminating all the unnecessary " + le +
+      "and superfluous data within large metadata items." + le + le + "Last compiled: " +
+      date_time + ", repsift/repsift.cc" + le);
+  const std::vector<std::vector<std::string>> requests = {
+      {}, {"report.html"}, {"?", "Title"}, {"-?", "Title"}};
+  for (const auto& args : requests) {
+    const std::string shown = args.empty() ? "(none)" : args[0];
+    // Standard input at its end: the page goes on at once.
+    e2e::RunOptions at_end;
+    at_end.cwd = dir_.path();
+    const auto r = run(REPSIFT_EXE, args, at_end);
+    EXPECT_EQ(r.exit_code, 1) << shown;
+    EXPECT_TRUE(std::regex_match(r.out, pages)) << shown << "\n" << r.out;
+  }
+  EXPECT_FALSE(e2e::file_exists(dir_ / "report_tmp.html"));
+}
+
+}  // namespace
