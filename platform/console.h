@@ -22,7 +22,8 @@ void console_end_keys();
 bool key_waiting();
 
 /// Reads one key (one byte) without echo. Returns the byte (0 to 255) or
-/// -1 at the end of input.
+/// -1 at the end of input. An interrupt signal that arrives while a terminal
+/// is waited on gives 3 (Ctrl-C), as a console key read would.
 int read_key();
 
 /// Reads one line from standard input, without its line end (LF, or CR LF).
@@ -53,7 +54,9 @@ void clear_screen(std::FILE* stream);
 bool console_is_utf8();
 
 /// Routes the interrupt signal (Ctrl-C; on POSIX also SIGTERM; on Windows
-/// also Ctrl-Break) to a handler that only stores 1 into `*flag`.
+/// also Ctrl-Break) to a handler that only stores 1 into `*flag`. A second
+/// signal after the flag is set gets the system's default handling (the
+/// POSIX handler restores the terminal mode first).
 void install_interrupt_handler(volatile std::sig_atomic_t* flag);
 
 }  // namespace platform
