@@ -1,0 +1,107 @@
+// Win32 directory search: find first / find next / find close with ANSI
+// names. The system matches the pattern (long and 8.3 names alike) and
+// gives the order; entries this run created are passed over.
+#include "platform/dir_search.h"
+
+#include <windows.h>
+
+#include <cstdint>
+#include <string>
+
+#include "platform/path.h"
+
+namespace platform {
+namespace {
+
+// Closes the find handle on every way out.
+class FindHandle {
+ public:
+  FindHandle() = default;
+  ~FindHandle() { reset(); }
+  FindHandle(const FindHandle&) = delete;
+  FindHandle& operator=(const FindHandle&) = delete;
+
+  void reset(HANDLE h = INVALID_HANDLE_VALUE) {
+    if (handle_ != INVALID_HANDLE_VALUE) FindClose(handle_);
+    handle_ = h;
+  }
+  HANDLE get() const { return handle_; }
+  bool valid() const { return handle_ != INVALID_HANDLE_VALUE; }
+
+ private:
+  HANDLE handle_ = INVALID_HANDLE_VALUE;
+};
+
+bool is_dir_link(const WIN32_FIND_DATAA& data) {
+  // Symbolic links and junctions to directories are not entered, so that a
+  // link cycle cannot trap a walk; other reparse points (such as cloud
+  // placeholders) are ordinary directories.
+  if ((data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) return false;
+  if ((data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0) return false;
+  return data.dwReserved0 == IO_REPARSE_TAG_SYMLINK ||
+         data.dwReserved0 == IO_REPARSE_TAG_MOUNT_POINT;
+}
+
+}  // namespace
+
+struct DirSearch::Impl {
+  FindHandle handle;
+  WIN32_FIND_DATAA data;
+  bool have_data = false;  // `data` holds an entry not yet handed out
+  std::string full_dir;    // the searched directory, full, ending in '\'
+
+  // Moves `data` to the next entry to report; false at the end.
+  bool advance(bool first_is_loaded) {
+    bool loaded = first_is_loaded;
+    for (;;) {
+      if (!loaded && !FindNextFileA(handle.get(), &data)) return false;
+      loaded = false;
+      if (is_dir_link(data)) continue;
+      if ((data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0 &&
+          is_created_file(full_dir + data.cFileName)) {
+        continue;
+      }
+      return true;
+    }
+  }
+};
+
+DirSearch::DirSearch() : impl_(new Impl) {}
+DirSearch::~DirSearch() = default;
+
+void DirSearch::close() {
+  impl_->handle.reset();
+  impl_->have_data = false;
+}
+
+bool DirSearch::start(const std::string& dir, const std::string& pattern) {
+  close();
+  std::string spec = dir + pattern;
+  HANDLE h = FindFirstFileA(spec.c_str(), &impl_->data);
+  if (h == INVALID_HANDLE_VALUE) return false;
+  impl_->handle.reset(h);
+
+  // The directory the entries live in: the pattern may bring directory
+  // parts of its own, as find-first allows.
+  std::string::size_type sep = spec.find_last_of("\\/:");
+  std::string dir_part = sep == std::string::npos ? std::string() : spec.substr(0, sep + 1);
+  impl_->full_dir = full_path(dir_part);
+  if (impl_->full_dir.empty() || impl_->full_dir.back() != kPathSep) impl_->full_dir += kPathSep;
+
+  impl_->have_data = impl_->advance(true);
+  if (!impl_->have_data) close();
+  return impl_->have_data;
+}
+
+bool DirSearch::next(DirEntry* entry) {
+  if (!impl_->have_data) return false;
+  const WIN32_FIND_DATAA& d = impl_->data;
+  entry->name = d.cFileName;
+  entry->is_dir = (d.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+  entry->size = entry->is_dir ? 0
+                              : (static_cast<std::uint64_t>(d.nFileSizeHigh) << 32) | d.nFileSizeLow;
+  impl_->have_data = impl_->advance(false);
+  return true;
+}
+
+}  // namespace platform
