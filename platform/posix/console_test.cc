@@ -32,12 +32,18 @@ class StdinFromText {
     if (pipe(fds) != 0) return;
     if (write(fds[1], text.data(), text.size()) != static_cast<ssize_t>(text.size())) return;
     close(fds[1]);
-    dup2(fds[0], STDIN_FILENO);
-    close(fds[0]);
+    if (fds[0] != STDIN_FILENO) {  // equal when standard input was closed
+      dup2(fds[0], STDIN_FILENO);
+      close(fds[0]);
+    }
   }
   ~StdinFromText() {
-    dup2(saved_, STDIN_FILENO);
-    close(saved_);
+    if (saved_ >= 0) {
+      dup2(saved_, STDIN_FILENO);
+      close(saved_);
+    } else {
+      close(STDIN_FILENO);
+    }
   }
   StdinFromText(const StdinFromText&) = delete;
   StdinFromText& operator=(const StdinFromText&) = delete;
@@ -53,13 +59,19 @@ class FdToNull {
     std::fflush(nullptr);
     saved_ = dup(fd);
     int null_fd = open("/dev/null", O_WRONLY);
-    dup2(null_fd, fd);
-    close(null_fd);
+    if (null_fd != fd) {
+      dup2(null_fd, fd);
+      close(null_fd);
+    }
   }
   ~FdToNull() {
     std::fflush(nullptr);
-    dup2(saved_, fd_);
-    close(saved_);
+    if (saved_ >= 0) {
+      dup2(saved_, fd_);
+      close(saved_);
+    } else {
+      close(fd_);
+    }
   }
   FdToNull(const FdToNull&) = delete;
   FdToNull& operator=(const FdToNull&) = delete;
