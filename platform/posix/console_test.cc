@@ -253,6 +253,20 @@ class PtyTest : public ::testing::Test {
     }
     return false;
   }
+  // Reads what the child writes until it ends (at most 5 s).
+  std::string read_all() {
+    std::string out;
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (std::chrono::steady_clock::now() < deadline) {
+      struct pollfd pfd = {master_, POLLIN, 0};
+      if (poll(&pfd, 1, 100) <= 0) continue;
+      char buf[256];
+      ssize_t n = read(master_, buf, sizeof buf);
+      if (n <= 0) break;  // the slave side is closed
+      out.append(buf, static_cast<std::size_t>(n));
+    }
+    return out;
+  }
   tcflag_t lflag() {
     struct termios t;
     if (tcgetattr(master_, &t) != 0) return 0;
@@ -354,6 +368,26 @@ TEST_F(PtyTest, LineInputEchoesAndKeyModeReturns) {
   int status = finish();
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+TEST_F(PtyTest, WaitsAndClearsOnTerminal) {
+  start([] {
+    if (!stdout_is_terminal()) return 101;
+    clear_screen(stdout);
+    auto started = std::chrono::steady_clock::now();
+    pause_seconds(1);
+    double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    std::printf("took %s\n", took >= 0.9 ? "long" : "short");
+    std::fflush(stdout);
+    return 0;
+  });
+  ASSERT_GT(pid_, 0) << "forkpty failed";
+  std::string out = read_all();
+  int status = finish();
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(out.find("\x1b[H\x1b[2J"), 0u) << "no ANSI clear first: " << out;
+  EXPECT_NE(out.find("took long"), std::string::npos) << "did not wait on a terminal: " << out;
 }
 
 }  // namespace
