@@ -46,8 +46,10 @@ TEST(SplitPath, AsTheRunTimeSplitsIt) {
 TEST(FullPath, FoldsLexically) {
   std::string cwd = current_directory();
   ASSERT_FALSE(cwd.empty());
-  ASSERT_EQ(cwd[0], kPathSep);
-  std::string base = cwd == P("/") ? std::string() : cwd;
+  // A root current directory ("/", "C:\") ends in the separator.
+  std::string base = cwd.back() == kPathSep ? cwd.substr(0, cwd.size() - 1) : cwd;
+  // A rooted path gets the current drive on Windows.
+  std::string drive = has_drive_letter(cwd) ? cwd.substr(0, 2) : std::string();
   struct Case {
     std::string in;
     std::string out;
@@ -55,22 +57,24 @@ TEST(FullPath, FoldsLexically) {
   const Case cases[] = {
       {"", cwd},
       {".", cwd},
-      {"sub", base + P("/sub")},
-      {"sub/", base + P("/sub/")},
-      {"./sub//x/../y", base + P("/sub/y")},
-      {P("/a/b/../c/./d/"), P("/a/c/d/")},
-      {P("/a//b"), P("/a/b")},
-      {P("/.."), P("/")},
-      {P("/../x"), P("/x")},
-      {P("/a/.."), P("/")},
-      {P("/a/../"), P("/")},
+      {P("sub"), base + P("/sub")},
+      {P("sub/"), base + P("/sub/")},
+      {P("./sub//x/../y"), base + P("/sub/y")},
+      {P("/a/b/../c/./d/"), drive + P("/a/c/d/")},
+      {P("/a//b"), drive + P("/a/b")},
+      {P("/.."), drive + P("/")},
+      {P("/../x"), drive + P("/x")},
+      {P("/a/.."), drive + P("/")},
+      {P("/a/../"), drive + P("/")},
   };
   for (const Case& c : cases) EXPECT_EQ(full_path(c.in), c.out) << "input \"" << c.in << "\"";
 }
 
 TEST(FullPath, DoesNotResolveLinks) {
   // "link/.." stays lexical whatever link points to.
-  EXPECT_EQ(full_path(P("/x/link/../f")), P("/x/f"));
+  std::string cwd = current_directory();
+  std::string drive = has_drive_letter(cwd) ? cwd.substr(0, 2) : std::string();
+  EXPECT_EQ(full_path(P("/x/link/../f")), drive + P("/x/f"));
 }
 
 TEST(ProgramPath, NamesTheRunningProgram) {
