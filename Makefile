@@ -1,10 +1,11 @@
 # Thin front end to the CMake build; see README.md.
 BUILD      ?= build
 BUILD_SAN  ?= build-san
+BUILD_WIN  ?= build-win32
 JOBS       ?= 2
 CMAKE_ARGS ?=
 
-.PHONY: all build test test-normal test-sanitize demo clean
+.PHONY: all build test test-normal test-sanitize test-windows demo clean
 
 all: build
 
@@ -21,6 +22,14 @@ test-sanitize:
 	ctest --test-dir $(BUILD_SAN) --output-on-failure
 
 test: test-normal test-sanitize
+
+# The 32-bit Windows build (MinGW-w64), tested under Wine in a fresh prefix.
+test-windows:
+	bash tools/install-windows-deps.sh
+	cmake -S . -B $(BUILD_WIN) -DCMAKE_TOOLCHAIN_FILE=cmake/toolchain-mingw32.cmake \
+	  -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_ARGS)
+	cmake --build $(BUILD_WIN) -j $(JOBS)
+	bash tools/with-wine-prefix.sh ctest --test-dir $(BUILD_WIN) --output-on-failure
 
 demo: build
 	sh samples/demo.sh $(BUILD)/bin
