@@ -128,6 +128,7 @@ TEST(FileDialog, PromptAndOneLine) {
       {"", false, false, "", "end of input cancels"},
       {"/no/such/file\n/dev/null\n", true, true, "/dev/null", "a missing file is asked again"},
       {"/no/such/file\n", true, false, "", "then end of input cancels"},
+      {"/\n/dev/null\n", true, true, "/dev/null", "a directory is no input file"},
       {"/no/such/file\n", false, true, "/no/such/file", "a new output name is taken"},
   };
   for (const Case& c : cases) {

@@ -18,8 +18,9 @@ bool choose_file(const char* title, const char* /*filter_ext*/, const char* /*de
     std::string line;
     if (!read_line(&line) || line.empty()) return false;
     struct stat st;
-    if (must_exist && stat(line.c_str(), &st) != 0) {
-      // The dialog does not accept a missing file; it asks again.
+    if (must_exist && (stat(line.c_str(), &st) != 0 || S_ISDIR(st.st_mode))) {
+      // The dialog does not accept a missing file (a folder name only opens
+      // the folder there); it asks again.
       std::fprintf(stderr, "%s\nFile not found.\n", line.c_str());
       continue;
     }
