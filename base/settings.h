@@ -126,4 +126,9 @@ inline constexpr std::size_t kIniTextSize = 2048;
 /// works out tz_name.
 void apply_startup_defaults();
 
+/// The three-letter zone abbreviation of a standard-time zone name: the
+/// initials of a name of several words ("Eastern Standard Time" -> "EST"),
+/// else its first three characters, upper-cased; "TZ0" when that is empty.
+std::string zone_abbreviation(const std::string& zone_name);
+
 #endif  // BASE_SETTINGS_H_
