@@ -49,6 +49,43 @@ RunResult run(const std::string& exe, const std::vector<std::string>& args,
   return r;
 }
 
+bool target_is_windows() {
+#ifdef SUITE_E2E_TARGET_WINDOWS
+  return true;
+#else
+  return false;
+#endif
+}
+
+const char* line_end() { return target_is_windows() ? "\r\n" : "\n"; }
+
+std::string nl(const std::string& text) {
+  std::string out;
+  for (char c : text) {
+    if (c == '\n')
+      out += line_end();
+    else
+      out += c;
+  }
+  return out;
+}
+
+std::string target_path(const std::string& host_path) {
+  if (!target_is_windows()) return host_path;
+  std::string out = (!host_path.empty() && host_path[0] == '/') ? "Z:" : "";
+  for (char c : host_path) out += c == '/' ? '\\' : c;
+  return out;
+}
+
+std::string target_text(const std::string& text) {
+  if (!target_is_windows()) return text;
+  std::string out = text;
+  for (char& c : out) {
+    if (c == '/') c = '\\';
+  }
+  return nl(out);
+}
+
 TempDir::TempDir() {
   std::random_device rd;
   for (int attempt = 0; attempt < 100; ++attempt) {

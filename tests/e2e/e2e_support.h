@@ -27,6 +27,26 @@ struct RunOptions {
 RunResult run(const std::string& exe, const std::vector<std::string>& args,
               const RunOptions& options = RunOptions());
 
+/// True when the programs under test are Windows programs (the cross build,
+/// whose end-to-end tests run them through SUITE_RUNNER under Wine).
+bool target_is_windows();
+
+/// The line end the programs write in text mode: "\r\n" for Windows
+/// programs, "\n" otherwise.
+const char* line_end();
+
+/// `text` with every "\n" turned into line_end(): expected text-mode output.
+std::string nl(const std::string& text);
+
+/// A host path as the program under test names it: for Windows programs
+/// the drive Wine maps to the host's root ("Z:") in front and '\' for '/';
+/// unchanged otherwise.
+std::string target_path(const std::string& host_path);
+
+/// `text` with '/' turned into the target's separator and "\n" into its
+/// line end: expected output that holds paths.
+std::string target_text(const std::string& text);
+
 /// A fresh temporary directory, removed with everything in it by the
 /// destructor.
 class TempDir {
