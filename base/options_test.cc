@@ -1,5 +1,6 @@
 #include "base/options.h"
 
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -149,7 +150,7 @@ TEST(OptionsTest, LettersSetTheirFields) {
       {"-o name is made full", {"-o", "out.txt"}, [&] {
          EXPECT_EQ(s.output, 1);
          EXPECT_EQ(v.output_name, platform::current_directory() + kSep + "out.txt");
-         EXPECT_EQ(v.output_drive, v.output_name[0] - 'A');
+         EXPECT_EQ(v.output_drive, std::toupper(static_cast<unsigned char>(v.output_name[0])) - 'A');
        }},
       {"-O sets append", {"-O", "out.txt"}, [&] {
          EXPECT_EQ(s.append, 1);
