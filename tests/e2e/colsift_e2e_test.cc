@@ -23,7 +23,7 @@ std::string nl(const std::string& text) {
   std::string out;
   for (char c : text) {
     if (c == '\n')
-      out += platform::kLineEnd;
+      out += e2e::line_end();
     else
       out += c;
   }
@@ -42,7 +42,8 @@ class ColsiftTest : public ::testing::Test {
 
   // The console lines of a run up to the field list.
   std::string opened(const std::string& in, const std::string& out) {
-    return "\nInput opened " + in + "\nOutput file  " + out + "\n\n";
+    return "\nInput opened " + e2e::target_path(in) + "\nOutput file  " + e2e::target_path(out) +
+           "\n\n";
   }
 
   e2e::TempDir dir_;
@@ -69,7 +70,7 @@ TEST_F(ColsiftTest, SampleExportListWithFieldFile) {
   fs::copy_file(SAMPLES_DIR "/fields.txt", fields);
   const auto r = colsift({in, fields});
   EXPECT_EQ(r.exit_code, 0);
-  EXPECT_EQ(r.out, nl(opened(in, dir_ / "export_list_tmp.txt") + "\n" + fields +
+  EXPECT_EQ(r.out, nl(opened(in, dir_ / "export_list_tmp.txt") + "\n" + e2e::target_path(fields) +
                       " contains\n\n"
                       "Reading Creation Time:\nReading DriveLetter:\nReading Last Accessed:\n"
                       "Reading Last Printed:\nReading Author:\n"
@@ -169,7 +170,7 @@ TEST_F(ColsiftTest, FieldFileNamedFirstIgnoresTheRest) {
   const std::string fields = input("f.txt", "Pages:X\r\nDate\r\n");
   const auto r = colsift({in, fields, "-", "Author:"});
   EXPECT_EQ(r.exit_code, 0);
-  EXPECT_EQ(r.out, nl(opened(in, dir_ / "list_tmp.txt") + "\n" + fields +
+  EXPECT_EQ(r.out, nl(opened(in, dir_ / "list_tmp.txt") + "\n" + e2e::target_path(fields) +
                       " contains\n\nReading Pages:\n\rProcessed        2 records\n"));
   EXPECT_EQ(read_file(dir_ / "list_tmp.txt"),
             nl("Name\tSize\tPages:-Metadata\tMetadata\n"
@@ -208,7 +209,7 @@ TEST_F(ColsiftTest, RefusedInputsLeaveNoOutput) {
     write_file(in, c.bytes);
     const auto r = colsift({in, "Author:"});
     EXPECT_EQ(r.exit_code, c.code) << c.what;
-    EXPECT_EQ(r.out, nl("\nInput opened " + in + c.tail)) << c.what;
+    EXPECT_EQ(r.out, nl("\nInput opened " + e2e::target_path(in) + c.tail)) << c.what;
     EXPECT_EQ(e2e::list_dir(dir.path()), std::vector<std::string>{"list.txt"}) << c.what;
   }
 }
@@ -218,26 +219,26 @@ TEST_F(ColsiftTest, OpenFailures) {
 
   const auto missing = colsift({dir_ / "none.txt", "Author:"});
   EXPECT_EQ(missing.exit_code, 1);
-  EXPECT_EQ(missing.out, "\ncan't open input file");
+  EXPECT_EQ(missing.out, nl("\ncan't open input file"));
 
   const auto directory = colsift({dir_.path(), "Author:"});
   EXPECT_EQ(directory.exit_code, 1);
-  EXPECT_EQ(directory.out, "\ncan't open input file");
+  EXPECT_EQ(directory.out, nl("\ncan't open input file"));
 
   // A field file that exists but cannot be read: named, exit 1, no output.
   fs::create_directory(dir_ / "fields");
   const auto fields = colsift({in, dir_ / "fields"});
   EXPECT_EQ(fields.exit_code, 1);
-  EXPECT_EQ(fields.out, nl("\nInput opened " + in + "\ncan't read field file " +
-                           (dir_ / "fields") + "\n"));
+  EXPECT_EQ(fields.out, nl("\nInput opened " + e2e::target_path(in) + "\ncan't read field file " +
+                           e2e::target_path(dir_ / "fields") + "\n"));
   EXPECT_FALSE(e2e::file_exists(dir_ / "list_tmp.txt"));
 
   // The output name is taken by a directory.
   fs::create_directory(dir_ / "list_tmp.txt");
   const auto out = colsift({in, "Author:"});
   EXPECT_EQ(out.exit_code, 1);
-  EXPECT_EQ(out.out, nl("\nInput opened " + in + "nCan't create/open output filename " +
-                        (dir_ / "list_tmp.txt")));
+  EXPECT_EQ(out.out, nl("\nInput opened " + e2e::target_path(in) + "nCan't create/open output filename " +
+                        e2e::target_path(dir_ / "list_tmp.txt")));
 }
 
 TEST_F(ColsiftTest, HelpPages) {
@@ -284,7 +285,7 @@ TEST_F(ColsiftTest, HelpPages) {
   // Build date and time, then the main source's path within the project.
   const std::regex last_compiled(
       "[A-Z][a-z]{2} [ 0-9][0-9] [0-9]{4} [0-9]{2}:[0-9]{2}:[0-9]{2} colsift/colsift.cc" +
-      std::string(platform::kLineEnd));
+      std::string(e2e::line_end()));
   const std::vector<std::vector<std::string>> requests = {
       {}, {"list.txt"}, {"?", "Author:"}, {"-?", "Author:"}, {"/?"}};
   for (const auto& args : requests) {

@@ -25,6 +25,18 @@ std::string shell_quote(const std::string& s) {
   return q + "'";
 }
 
+// A Windows program takes a leading '/' for an option, so an argument that
+// names a host path (absolute, its first directory present on the host, as
+// "/tmp/...") reaches it in the form Wine maps to that path; "/?" and other
+// options stay as they are.
+std::string host_path_arg(const std::string& arg) {
+  if (!target_is_windows() || arg.size() < 2 || arg[0] != '/') return arg;
+  std::string::size_type end = arg.find('/', 1);
+  std::error_code ec;
+  if (!fs::is_directory(arg.substr(0, end), ec)) return arg;
+  return target_path(arg);
+}
+
 }  // namespace
 
 RunResult run(const std::string& exe, const std::vector<std::string>& args,
@@ -38,7 +50,7 @@ RunResult run(const std::string& exe, const std::vector<std::string>& args,
   for (const auto& kv : options.env) cmd += kv.first + "=" + shell_quote(kv.second) + " ";
   if (const char* runner = std::getenv("SUITE_RUNNER")) cmd += std::string(runner) + " ";
   cmd += shell_quote(exe);
-  for (const auto& a : args) cmd += " " + shell_quote(a);
+  for (const auto& a : args) cmd += " " + shell_quote(host_path_arg(a));
   cmd += " <" + shell_quote(in) + " >" + shell_quote(out) + " 2>" + shell_quote(err);
 
   RunResult r;

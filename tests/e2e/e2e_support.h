@@ -23,7 +23,8 @@ struct RunOptions {
 
 /// Runs `exe` with `args` through the shell (every argument quoted), with
 /// the runner prefix of the environment variable SUITE_RUNNER in front
-/// when it is set (an emulator for a cross build).
+/// when it is set (an emulator for a cross build). For Windows programs an
+/// argument that is an absolute host path is passed as target_path() of it.
 RunResult run(const std::string& exe, const std::vector<std::string>& args,
               const RunOptions& options = RunOptions());
 

@@ -23,7 +23,7 @@ std::string nl(const std::string& text) {
   std::string out;
   for (char c : text) {
     if (c == '\n')
-      out += platform::kLineEnd;
+      out += e2e::line_end();
     else
       out += c;
   }
@@ -39,7 +39,8 @@ class RepsiftTest : public ::testing::Test {
   e2e::RunResult repsift(const std::vector<std::string>& args) { return run(REPSIFT_EXE, args); }
   std::string opened(const std::string& in) {
     const std::string out = in.substr(0, in.rfind('.')) + "_tmp" + in.substr(in.rfind('.'));
-    return "\nInput opened " + in + "\nOutput file  " + out + "\n\n";
+    return "\nInput opened " + e2e::target_path(in) + "\nOutput file  " + e2e::target_path(out) +
+           "\n\n";
   }
   std::string output() { return read_file(dir_ / "report_tmp.html"); }
 
@@ -56,7 +57,7 @@ TEST_F(RepsiftTest, SampleReportWithStringsFile) {
   fs::copy_file(SAMPLES_DIR "/strings.txt", strings);
   const auto r = repsift({report_, strings});
   EXPECT_EQ(r.exit_code, 0);
-  EXPECT_EQ(r.out, nl(opened(report_) + "\n" + strings +
+  EXPECT_EQ(r.out, nl(opened(report_) + "\n" + e2e::target_path(strings) +
                       " contains\n\nReading Title\nReading Pages\n"));
   EXPECT_EQ(r.err, "");
   // CR LF read as line ends; the empty line dropped; "Metadata: *" kept; the
@@ -119,31 +120,31 @@ TEST_F(RepsiftTest, LongMetadataLinesStayWhole) {
 TEST_F(RepsiftTest, Failures) {
   const auto missing = repsift({dir_ / "none.html", "Title"});
   EXPECT_EQ(missing.exit_code, 1);
-  EXPECT_EQ(missing.out, "\ncan't open input file");
+  EXPECT_EQ(missing.out, nl("\ncan't open input file"));
 
   const auto directory = repsift({dir_.path(), "Title"});
   EXPECT_EQ(directory.exit_code, 1);
-  EXPECT_EQ(directory.out, "\ncan't open input file");
+  EXPECT_EQ(directory.out, nl("\ncan't open input file"));
 
   // A strings file that exists but cannot be read: named, exit 1, no output.
   fs::create_directory(dir_ / "strings");
   const auto strings = repsift({report_, dir_ / "strings"});
   EXPECT_EQ(strings.exit_code, 1);
-  EXPECT_EQ(strings.out, nl("\nInput opened " + report_ + "\ncan't read strings file " +
-                            (dir_ / "strings") + "\n"));
+  EXPECT_EQ(strings.out, nl("\nInput opened " + e2e::target_path(report_) + "\ncan't read strings file " +
+                            e2e::target_path(dir_ / "strings") + "\n"));
   EXPECT_FALSE(e2e::file_exists(dir_ / "report_tmp.html"));
 
   fs::create_directory(dir_ / "report_tmp.html");
   const auto out = repsift({report_, "Title"});
   EXPECT_EQ(out.exit_code, 1);
-  EXPECT_EQ(out.out, "\nInput opened " + report_ + "nCan't create/open output filename " +
-                         (dir_ / "report_tmp.html"));
+  EXPECT_EQ(out.out, nl("\nInput opened " + e2e::target_path(report_) + "nCan't create/open output filename " +
+                         e2e::target_path(dir_ / "report_tmp.html")));
 }
 
 TEST_F(RepsiftTest, HelpPages) {
   const std::string date_time =
       "[A-Z][a-z]{2} [ 0-9][0-9] [0-9]{4},? [0-9]{2}:[0-9]{2}:[0-9]{2}";
-  const std::string le = platform::kLineEnd;
+  const std::string le = e2e::line_end();
   const std::regex pages(
       le + "Last update: " + date_time + le +
       "Missing command line item\\(s\\)" + le + le +
