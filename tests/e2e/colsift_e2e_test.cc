@@ -2,6 +2,7 @@
 // outputs compared byte for byte.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <regex>
 #include <string>
@@ -239,6 +240,30 @@ TEST_F(ColsiftTest, OpenFailures) {
   EXPECT_EQ(out.exit_code, 1);
   EXPECT_EQ(out.out, nl("\nInput opened " + e2e::target_path(in) + "nCan't create/open output filename " +
                         e2e::target_path(dir_ / "list_tmp.txt")));
+}
+
+// Device files that fail every read or write, where the system has them and
+// the programs run natively.
+bool have_failing_devices() {
+  return std::getenv("SUITE_RUNNER") == nullptr && e2e::file_exists("/dev/full") &&
+         e2e::file_exists("/proc/self/mem");
+}
+
+TEST_F(ColsiftTest, ReadAndWriteFailuresAreNotSuccess) {
+  if (!have_failing_devices())
+    GTEST_SKIP() << "needs /dev/full and /proc/self/mem and a native run";
+  // Reading a process's memory at offset 0 fails: reported, exit 1.
+  const auto read = colsift({"/proc/self/mem", "Author:"});
+  EXPECT_EQ(read.exit_code, 1);
+  EXPECT_EQ(read.out, "\nInput opened /proc/self/mem");
+  EXPECT_EQ(read.err, "\nError reading input file /proc/self/mem\n");
+
+  // The output is a link to a device that is always full.
+  const std::string in = input("list.txt", kHeader + kRecord);
+  fs::create_symlink("/dev/full", dir_ / "list_tmp.txt");
+  const auto write = colsift({in, "Author:"});
+  EXPECT_EQ(write.exit_code, 1);
+  EXPECT_EQ(write.err, "\nError writing output file " + (dir_ / "list_tmp.txt") + "\n");
 }
 
 TEST_F(ColsiftTest, HelpPages) {

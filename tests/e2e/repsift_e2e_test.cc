@@ -2,6 +2,7 @@
 // outputs compared byte for byte.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <regex>
 #include <string>
@@ -139,6 +140,30 @@ TEST_F(RepsiftTest, Failures) {
   EXPECT_EQ(out.exit_code, 1);
   EXPECT_EQ(out.out, nl("\nInput opened " + e2e::target_path(report_) + "nCan't create/open output filename " +
                          e2e::target_path(dir_ / "report_tmp.html")));
+}
+
+// Device files that fail every read or write, where the system has them and
+// the programs run natively.
+bool have_failing_devices() {
+  return std::getenv("SUITE_RUNNER") == nullptr && e2e::file_exists("/dev/full") &&
+         e2e::file_exists("/proc/self/mem");
+}
+
+TEST_F(RepsiftTest, ReadAndWriteFailuresAreNotSuccess) {
+  if (!have_failing_devices())
+    GTEST_SKIP() << "needs /dev/full and /proc/self/mem and a native run";
+  // The output is a link to a device that is always full.
+  fs::create_symlink("/dev/full", dir_ / "report_tmp.html");
+  const auto write = repsift({report_, "Title"});
+  EXPECT_EQ(write.exit_code, 1);
+  EXPECT_EQ(write.err, "\nError writing output file " + (dir_ / "report_tmp.html") + "\n");
+
+  // Reading a process's memory at offset 0 fails: reported, exit 1. The
+  // input is a link to it, so that the output can be made beside the link.
+  fs::create_symlink("/proc/self/mem", dir_ / "mem.html");
+  const auto read = repsift({dir_ / "mem.html", "Title"});
+  EXPECT_EQ(read.exit_code, 1);
+  EXPECT_EQ(read.err, "\nError reading input file " + (dir_ / "mem.html") + "\n");
 }
 
 TEST_F(RepsiftTest, HelpPages) {
