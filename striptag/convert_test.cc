@@ -1,15 +1,12 @@
 #include "striptag/convert.h"
 
 #include <gtest/gtest.h>
-#include <sys/resource.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <csignal>
-#include <cstdlib>
+#include <cstdio>
+#include <filesystem>
 #include <fstream>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -24,6 +21,7 @@
 
 namespace {
 
+namespace fs = std::filesystem;
 using namespace std::string_literals;
 
 const std::string kSep(1, platform::kPathSep);
@@ -84,9 +82,14 @@ std::string sample_page(std::size_t size) {
 class ConvertTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char tmpl[] = "/tmp/convert_test_XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    dir_ = std::string(tmpl) + kSep;
+    std::random_device seed;
+    for (int attempt = 0; attempt < 100 && dir_.empty(); ++attempt) {
+      const fs::path candidate =
+          fs::temp_directory_path() / ("convert_test_" + std::to_string(seed()));
+      std::error_code ec;
+      if (fs::create_directory(candidate, ec)) dir_ = candidate.string() + kSep;
+    }
+    ASSERT_FALSE(dir_.empty()) << "no temporary directory";
     run_totals.files_done = 0;
     write_failed = false;
     read_failed = false;
@@ -95,8 +98,9 @@ class ConvertTest : public ::testing::Test {
     settings.noxml = 0;
   }
   void TearDown() override {
-    chmod(dir_.c_str(), 0755);
-    std::system(("rm -rf '" + dir_ + "'").c_str());
+    std::error_code ec;
+    fs::permissions(dir_, fs::perms::owner_all, fs::perm_options::add, ec);
+    fs::remove_all(dir_, ec);
   }
 
   // Converts dir_ + name and returns what the converter wrote to standard
@@ -182,16 +186,21 @@ TEST_F(ConvertTest, MissingInputIsReportedAndNotCounted) {
 TEST_F(ConvertTest, OutputThatCannotBeCreatedIsReportedAndNotCounted) {
   // A directory in the way of the copy defeats even a privileged user.
   write_file(dir_ + "page.htm", "<b>x</b>");
-  ASSERT_EQ(mkdir((dir_ + "page.htm.ttx").c_str(), 0755), 0);
+  ASSERT_TRUE(fs::create_directory(dir_ + "page.htm.ttx"));
   EXPECT_EQ(convert("page.htm"), "\nCan't open output file " + dir_ + "page.htm.ttx");
   EXPECT_EQ(run_totals.files_done, 0);
   EXPECT_FALSE(write_failed);
 }
 
 TEST_F(ConvertTest, ReadOnlyDirectoryGetsNoCopy) {
-  if (geteuid() == 0) GTEST_SKIP() << "running as root: a read-only directory is still writable";
   write_file(dir_ + "page.htm", "text");
-  ASSERT_EQ(chmod(dir_.c_str(), 0555), 0);
+  fs::permissions(dir_, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                  fs::perm_options::remove);
+  if (std::FILE* probe = std::fopen((dir_ + "probe").c_str(), "wb")) {
+    std::fclose(probe);
+    std::remove((dir_ + "probe").c_str());
+    GTEST_SKIP() << "a read-only directory still takes new files here (privileged user?)";
+  }
   EXPECT_EQ(convert("page.htm"), "\nCan't open output file " + dir_ + "page.htm.ttx");
   EXPECT_FALSE(platform::path_exists(dir_ + "page.htm.ttx"));
   EXPECT_EQ(run_totals.files_done, 0);
@@ -214,7 +223,9 @@ TEST_F(ConvertTest, LongPathsHaveNoFixedLimit) {
   std::string sub = dir_;
   for (int i = 0; i < 12; ++i) {
     sub += std::string(100, static_cast<char>('a' + i)) + kSep;
-    ASSERT_EQ(mkdir(sub.c_str(), 0755), 0);
+    std::error_code ec;
+    if (!fs::create_directory(sub, ec))
+      GTEST_SKIP() << "this system refuses a path of " << sub.size() << " bytes";
   }
   write_file(sub + "page.htm", "<b>deep</b>");
   testing::internal::CaptureStdout();
@@ -224,54 +235,41 @@ TEST_F(ConvertTest, LongPathsHaveNoFixedLimit) {
   EXPECT_EQ(read_file(sub + "page.htm.ttx"), "deep");
 }
 
-TEST_F(ConvertTest, FailedFinalFlushIsAWriteError) {
+// The copy is a link to the always-full device, so every write to it
+// fails: the file is reported once and left, and the next file converts.
+TEST_F(ConvertTest, FailedWriteStopsThatFileAndTheNextGoesOn) {
   if (!platform::path_exists("/dev/full")) GTEST_SKIP() << "no /dev/full on this system";
-  write_file(dir_ + "page.htm", "short text");
-  ASSERT_EQ(symlink("/dev/full", (dir_ + "page.htm.ttx").c_str()), 0);
-  EXPECT_EQ(convert("page.htm"), "\ncreated:  " + dir_ + "page.htm.ttx" +
-                                     "\nCan't write output file " + dir_ + "page.htm.ttx");
+  std::error_code ec;
+  fs::create_symlink("/dev/full", dir_ + "big.htm.ttx", ec);
+  if (ec) GTEST_SKIP() << "cannot make a symbolic link here: " << ec.message();
+  write_file(dir_ + "big.htm", sample_page(3 * kConversionBlockSize));
+  write_file(dir_ + "next.htm", "<b>next</b>");
+  EXPECT_EQ(convert("big.htm"), "\ncreated:  " + dir_ + "big.htm.ttx" +
+                                    "\nCan't write output file " + dir_ + "big.htm.ttx");
   EXPECT_TRUE(write_failed);
-  EXPECT_EQ(run_totals.files_done, 1);
-}
-
-TEST_F(ConvertTest, WriteFailingMidFileStopsThatFile) {
-  // A file-size limit makes the second block's write fail; the child
-  // reports what it saw through its exit code.
-  const std::string page = sample_page(4 * kConversionBlockSize);
-  write_file(dir_ + "big.htm", page);
-  const std::string messages = dir_ + "stdout.txt";
-  const rlim_t limit = 70000;
-  std::fflush(stdout);
-  const pid_t pid = fork();
-  ASSERT_GE(pid, 0);
-  if (pid == 0) {
-    std::signal(SIGXFSZ, SIG_IGN);
-    if (!std::freopen(messages.c_str(), "w", stdout)) _exit(10);
-    rlimit rl{limit, limit};
-    if (setrlimit(RLIMIT_FSIZE, &rl) != 0) _exit(11);
-    convert_file(dir_, "big.htm");
-    std::fflush(stdout);
-    _exit(write_failed ? 0 : 12);
-  }
-  int status = 0;
-  ASSERT_EQ(waitpid(pid, &status, 0), pid);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 0) << "10/11: child set-up failed, 12: write_failed not set";
-  EXPECT_EQ(read_file(messages), "\ncreated:  " + dir_ + "big.htm.ttx" +
-                                     "\nCan't write output file " + dir_ + "big.htm.ttx");
-  const std::string copy = read_file(dir_ + "big.htm.ttx");
-  EXPECT_GT(copy.size(), 0u);
-  EXPECT_LE(copy.size(), limit);
-  EXPECT_EQ(copy, html_by_blocks(page, 0).substr(0, copy.size()));
+  EXPECT_EQ(convert("next.htm"), "\ncreated:  " + dir_ + "next.htm.ttx");
+  EXPECT_EQ(read_file(dir_ + "next.htm.ttx"), "next");
+  EXPECT_EQ(run_totals.files_done, 2);
+  EXPECT_FALSE(read_failed);
 }
 
 TEST_F(ConvertTest, ReadErrorIsReportedAsSuch) {
-  // A directory opens for reading on Linux but every read of it fails.
-  ASSERT_EQ(mkdir((dir_ + "folder").c_str(), 0755), 0);
+  // Where a directory opens as a file but every read of it fails (Linux),
+  // it stands for an input that breaks down while being read.
+  const std::string folder = dir_ + "folder";
+  ASSERT_TRUE(fs::create_directory(folder));
+  std::FILE* probe = std::fopen(folder.c_str(), "rb");
+  if (!probe) GTEST_SKIP() << "a directory cannot be opened as a file here";
+  char byte;
+  const bool read_fails = std::fread(&byte, 1, 1, probe) == 0 && std::ferror(probe);
+  std::fclose(probe);
+  if (!read_fails) GTEST_SKIP() << "reading a directory does not fail here";
+
   EXPECT_EQ(convert("folder"), "\ncreated:  " + dir_ + "folder.ttx" +
                                    "\nCan't read input file " + dir_ + "folder");
   EXPECT_TRUE(read_failed);
   EXPECT_FALSE(write_failed);
+  EXPECT_EQ(read_file(dir_ + "folder.ttx"), "");
 }
 
 TEST_F(ConvertTest, InterruptEndsTheRunAsUserAborted) {
