@@ -8,28 +8,15 @@
 #include <string>
 #include <vector>
 
-#include "platform/path.h"
 #include "tests/e2e/e2e_support.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using e2e::nl;
 using e2e::read_file;
 using e2e::run;
 using e2e::write_file;
-
-// Text-mode output: every "\n" of the expected text is the platform's line
-// end.
-std::string nl(const std::string& text) {
-  std::string out;
-  for (char c : text) {
-    if (c == '\n')
-      out += e2e::line_end();
-    else
-      out += c;
-  }
-  return out;
-}
 
 class ColsiftTest : public ::testing::Test {
  protected:
@@ -238,7 +225,8 @@ TEST_F(ColsiftTest, OpenFailures) {
   fs::create_directory(dir_ / "list_tmp.txt");
   const auto out = colsift({in, "Author:"});
   EXPECT_EQ(out.exit_code, 1);
-  EXPECT_EQ(out.out, nl("\nInput opened " + e2e::target_path(in) + "nCan't create/open output filename " +
+  EXPECT_EQ(out.out, nl("\nInput opened " + e2e::target_path(in) +
+                        "nCan't create/open output filename " +
                         e2e::target_path(dir_ / "list_tmp.txt")));
 }
 

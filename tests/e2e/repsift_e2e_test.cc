@@ -8,28 +8,15 @@
 #include <string>
 #include <vector>
 
-#include "platform/path.h"
 #include "tests/e2e/e2e_support.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using e2e::nl;
 using e2e::read_file;
 using e2e::run;
 using e2e::write_file;
-
-// Text-mode output: every "\n" of the expected text is the platform's line
-// end.
-std::string nl(const std::string& text) {
-  std::string out;
-  for (char c : text) {
-    if (c == '\n')
-      out += e2e::line_end();
-    else
-      out += c;
-  }
-  return out;
-}
 
 class RepsiftTest : public ::testing::Test {
  protected:
@@ -131,15 +118,17 @@ TEST_F(RepsiftTest, Failures) {
   fs::create_directory(dir_ / "strings");
   const auto strings = repsift({report_, dir_ / "strings"});
   EXPECT_EQ(strings.exit_code, 1);
-  EXPECT_EQ(strings.out, nl("\nInput opened " + e2e::target_path(report_) + "\ncan't read strings file " +
-                            e2e::target_path(dir_ / "strings") + "\n"));
+  EXPECT_EQ(strings.out, nl("\nInput opened " + e2e::target_path(report_) +
+                            "\ncan't read strings file " + e2e::target_path(dir_ / "strings") +
+                            "\n"));
   EXPECT_FALSE(e2e::file_exists(dir_ / "report_tmp.html"));
 
   fs::create_directory(dir_ / "report_tmp.html");
   const auto out = repsift({report_, "Title"});
   EXPECT_EQ(out.exit_code, 1);
-  EXPECT_EQ(out.out, nl("\nInput opened " + e2e::target_path(report_) + "nCan't create/open output filename " +
-                         e2e::target_path(dir_ / "report_tmp.html")));
+  EXPECT_EQ(out.out, nl("\nInput opened " + e2e::target_path(report_) +
+                        "nCan't create/open output filename " +
+                        e2e::target_path(dir_ / "report_tmp.html")));
 }
 
 // Device files that fail every read or write, where the system has them and
