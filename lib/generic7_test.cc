@@ -314,7 +314,8 @@ TEST(AllocOrExit, FailureReportsAndEndsWithReasonSix) {
   std::string err = testing::internal::GetCapturedStderr();
   EXPECT_EQ(reason, 6);
   EXPECT_TRUE(testing::internal::RE::FullMatch(
-      err, testing::internal::RE("\ngeneric7\\.cc\n[0-9]+\nnot enough memory for buffer\n")))
+      err, testing::internal::RE("\ngeneric7\\.cc\n" + std::string(platform::kPathSep == '\\' ? "\\d+" : "[0-9]+") +
+                                 "\nnot enough memory for buffer\n")))
       << err;
 }
 

@@ -11,6 +11,7 @@
 
 #include "lib/generic7.h"
 #include "platform/fs.h"
+#include "platform/path.h"
 #include "tests/test_hooks.h"
 
 namespace {
@@ -41,6 +42,17 @@ std::string run_token() {
   }();
   return token;
 }
+
+// GoogleTest's regular expressions are POSIX ones on Linux and its own
+// simple ones on Windows, which know \d but no brackets.
+const std::string kDigits = platform::kPathSep == '\\' ? "\\d+" : "[0-9]+";
+
+// The Windows build asks for a file name with the common Open dialog, which
+// no test can answer through standard input, least of all under Wine.
+#define SKIP_WHERE_THE_DIALOG_ASKS()                                               \
+  if (platform::kPathSep == '\\')                                                  \
+  GTEST_SKIP() << "the Windows build asks through the Open dialog, which a test " \
+                  "cannot answer under Wine"
 
 class FileTest : public testing::Test {
  protected:
@@ -105,7 +117,7 @@ TEST_F(FileTest, TrimOfADirectoryEndsWithCodeOne) {
   std::string sub = path("sub");
   fs::create_directory(sub);
   EXPECT_EXIT(trim_file_at_eof_mark(sub.c_str()), testing::ExitedWithCode(1),
-              "\ngeneric7\\.cc\n[0-9]+\nerror opening .*sub\n");
+              "\ngeneric7\\.cc\n" + kDigits + "\nerror opening .*sub\n");
 }
 
 TEST_F(FileTest, TrimNeverTruncatesAFileItCannotOpen) {
@@ -181,6 +193,7 @@ TEST_F(FileTest, AppendFileCanBeReadBack) {
   } while (0)
 
 TEST_F(FileTest, MissingNameAsksForOne) {
+  SKIP_WHERE_THE_DIALOG_ASKS();
   std::string file = path("chosen.txt");
   for (const char* given : {static_cast<const char*>(nullptr), "", "-o"}) {
     fs::remove(file);
@@ -197,6 +210,7 @@ TEST_F(FileTest, MissingNameAsksForOne) {
 }
 
 TEST_F(FileTest, ExistsPromptKeys) {
+  SKIP_WHERE_THE_DIALOG_ASKS();
   struct Case {
     char key;
     int exit_code;
@@ -223,6 +237,7 @@ TEST_F(FileTest, ExistsPromptKeys) {
 }
 
 TEST_F(FileTest, ExistsPromptAtEndOfInputOverwrites) {
+  SKIP_WHERE_THE_DIALOG_ASKS();
   std::string file = path("exists.txt");
   write_file(file, "old");
   EXPECT_EXIT(RUN_CHILD({
@@ -236,6 +251,7 @@ TEST_F(FileTest, ExistsPromptAtEndOfInputOverwrites) {
 }
 
 TEST_F(FileTest, FailedOpenOffersANewChoice) {
+  SKIP_WHERE_THE_DIALOG_ASKS();
   std::string bad = path("nodir") + "/x.txt";
   std::string good = path("good.txt");
   EXPECT_EXIT(RUN_CHILD({
@@ -245,12 +261,13 @@ TEST_F(FileTest, FailedOpenOffersANewChoice) {
                 std::fclose(f);
               }),
               testing::ExitedWithCode(0),
-              "\ngeneric7\\.cc\n[0-9]+\nerror opening output file .*x\\.txt\n"
+              "\ngeneric7\\.cc\n" + kDigits + "\nerror opening output file .*x\\.txt\n"
               "hit return to choose new output file");
   EXPECT_EQ(read_file(good), "data");
 }
 
 TEST_F(FileTest, AppendRetryMustCreateANewFile) {
+  SKIP_WHERE_THE_DIALOG_ASKS();
   std::string bad = path("nodir") + "/x.txt";
   std::string taken = path("taken.txt");
   std::string good = path("good.txt");
@@ -267,6 +284,7 @@ TEST_F(FileTest, AppendRetryMustCreateANewFile) {
 }
 
 TEST_F(FileTest, TwoFailedChoicesEndWithCodeOne) {
+  SKIP_WHERE_THE_DIALOG_ASKS();
   std::string bad = path("nodir") + "/x.txt";
   std::string bad2 = path("nodir") + "/y.txt";
   EXPECT_EXIT(RUN_CHILD({
@@ -275,10 +293,11 @@ TEST_F(FileTest, TwoFailedChoicesEndWithCodeOne) {
               }),
               testing::ExitedWithCode(1),
               "hit return to choose new output file.*hit return to choose new output file.*"
-              "\ngeneric7\\.cc\n[0-9]+\nerror opening output file .*y\\.txt\n$");
+              "\ngeneric7\\.cc\n" + kDigits + "\nerror opening output file .*y\\.txt\n$");
 }
 
 TEST_F(FileTest, NoNameAtEndOfInputEndsForTheOutputFile) {
+  SKIP_WHERE_THE_DIALOG_ASKS();
   // The dialog of a console build cancels at the end of input; asking again
   // would never end.
   EXPECT_EXIT(RUN_CHILD({

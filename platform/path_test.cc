@@ -80,7 +80,7 @@ TEST(FullPath, DoesNotResolveLinks) {
 TEST(ProgramPath, NamesTheRunningProgram) {
   std::string path = program_path("ignored");
   ASSERT_FALSE(path.empty());
-  EXPECT_EQ(path[0], kPathSep);
+  EXPECT_EQ(path[has_drive_letter(path) ? 2 : 0], kPathSep);
   EXPECT_NE(path.find("platform_test"), std::string::npos) << path;
 }
 

@@ -51,6 +51,19 @@ BOOL WINAPI on_console_control(DWORD type) {
   return TRUE;
 }
 
+// The C run-time's side of the same interrupts: raise(SIGINT) and the
+// run-time's own console handler end up here. The run-time puts the default
+// action back before calling, so a second interrupt ends the process.
+void on_signal(int sig) {
+  if (g_interrupt_flag != nullptr && *g_interrupt_flag == 0) {
+    *g_interrupt_flag = 1;
+    std::signal(sig, on_signal);
+  } else {
+    std::signal(sig, SIG_DFL);
+    std::raise(sig);
+  }
+}
+
 }  // namespace
 
 // The run-time's console reads switch echo and line input off for each
@@ -117,6 +130,9 @@ bool console_is_utf8() { return false; }
 
 void install_interrupt_handler(volatile std::sig_atomic_t* flag) {
   g_interrupt_flag = flag;
+  std::signal(SIGINT, on_signal);
+  std::signal(SIGBREAK, on_signal);
+  // Registered last, so the console asks this handler first.
   SetConsoleCtrlHandler(on_console_control, TRUE);
 }
 
