@@ -37,6 +37,25 @@ std::string host_path_arg(const std::string& arg) {
   return target_path(arg);
 }
 
+// Wine writes notes of its own to the program's standard error, such as
+// "wine: Read access denied for device ..., FS volume label and serial are
+// not available." when a program asks for a volume's serial. They are not
+// the program's output: whole lines beginning with "wine: " are dropped.
+std::string without_wine_notes(const std::string& err) {
+  std::string out;
+  std::string::size_type pos = 0;
+  while (pos < err.size()) {
+    std::string::size_type end = err.find('\n', pos);
+    std::string::size_type next = end == std::string::npos ? err.size() : end + 1;
+    bool line_start = pos == 0 || err[pos - 1] == '\n';
+    if (!(line_start && err.compare(pos, 6, "wine: ") == 0 && end != std::string::npos)) {
+      out.append(err, pos, next - pos);
+    }
+    pos = next;
+  }
+  return out;
+}
+
 }  // namespace
 
 RunResult run(const std::string& exe, const std::vector<std::string>& args,
@@ -58,6 +77,7 @@ RunResult run(const std::string& exe, const std::vector<std::string>& args,
   if (status != -1 && WIFEXITED(status)) r.exit_code = WEXITSTATUS(status);
   r.out = read_file(out);
   r.err = read_file(err);
+  if (target_is_windows()) r.err = without_wine_notes(r.err);
   return r;
 }
 
