@@ -1,0 +1,130 @@
+// The run end of STRIPTAG: the one routine every orderly end goes through.
+#include "base/exit_reason.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <string>
+
+#include "base/formatting.h"
+#include "base/run_state.h"
+#include "base/settings.h"
+#include "lib/generic7.h"
+#include "platform/console.h"
+
+namespace {
+
+struct Elapsed {
+  long long hours, minutes, seconds;
+};
+
+Elapsed split_elapsed(std::int64_t e) {
+  return {e / 3600, (e % 3600) / 60, (e % 3600) % 60};
+}
+
+const char* directory_ending() { return run_totals.directories == 1 ? "y" : "ies"; }
+
+void write_totals_line(std::FILE* f, const char* format) {
+  std::fprintf(f, format, static_cast<long>(run_totals.directories), directory_ending(),
+               static_cast<long>(run_totals.files_done),
+               group_thousands(static_cast<std::int64_t>(run_totals.bytes_done)).c_str());
+}
+
+void write_elapsed(std::FILE* f, const Elapsed& t, const char* line_end) {
+  std::fprintf(f, " %lld hrs. %lld mins. %lld secs.%s", t.hours, t.minutes, t.seconds, line_end);
+}
+
+void write_list_summary(const Elapsed& t) {
+  write_totals_line(list_output, "\n  %ld director%s, %ld files, %s bytes: \n");
+  if (settings.stream && (run_totals.streams_found || run_totals.stream_dirs)) {
+    std::fprintf(list_output, " (Includes %d Alternate Data Streams ",
+                 static_cast<int>(run_totals.streams_found));
+    std::fprintf(list_output, "And %d directories holding data streams)\n",
+                 static_cast<int>(run_totals.stream_dirs));
+  }
+  std::fputs("  Elapsed: ", list_output);
+  write_elapsed(list_output, t, "\n\n");
+}
+
+void finish_accounting(int reason, const Elapsed& t) {
+  std::FILE* acct = option_values.acct_file;
+  if (reason != NORMAL_EXIT)
+    std::fprintf(acct, "\n Abnormal termination. Reason: %s", exit_reason_text(reason));
+  if (settings.auto_width) std::fprintf(acct, "  Name width adjusted to %d", settings.width);
+  write_totals_line(acct, "\n  %ld director%s, %ld files, %s bytes: \n");
+  if (!option_values.ini_text.empty())
+    std::fprintf(acct, "\n INI FILE CONTENTS%s\n END INI FILE\n", option_values.ini_text.c_str());
+  std::time_t finish = static_cast<std::time_t>(run_totals.finish_time);
+  std::fprintf(acct, "\n\n  Finished: %.24s\n", std::ctime(&finish));
+  std::fputs("  Elapsed: ", acct);
+  write_elapsed(acct, t, "\n");
+  std::fprintf(acct, "%s\n", std::string(53, '*').c_str());
+  if (settings.memo && option_values.memo_file == acct && !memo_text.empty()) {
+    std::fprintf(acct, "\nMEMO\n%s", memo_text.c_str());
+    memo_text.clear();
+  }
+  std::fclose(acct);
+  if (option_values.memo_file == acct) option_values.memo_file = nullptr;
+  option_values.acct_file = nullptr;
+}
+
+}  // namespace
+
+const char* exit_reason_text(int reason) {
+  switch (reason) {
+    case NORMAL_EXIT: return "NORMAL_EXIT";
+    case USER_ABORTED: return "USER_ABORTED";
+    case INPUT_FILE: return "INPUT_FILE";
+    case OUTPUT_FILE: return "OUTPUT_FILE";
+    case PARAMATER_FILE: return "PARAMATER_FILE";
+    case ILLEGAL_OPTION: return "ILLEGAL or INCOMPLETE OPTION";
+    case INSUFFICIENT_MEMORY: return "INSUFFICIENT MEMORY";
+    case OTHER_EXIT: return "OTHER_EXIT";
+    case WRITE_ERROR: return "WRITE_ERROR";
+    case READ_ERROR: return "READ_ERROR";
+    case NON_SPECIFIC_ERROR: return "NON_SPECIFIC ERROR";
+    default: return "";
+  }
+}
+
+void end_run(int reason) {
+  // A failure inside the run end itself (an allocation, a library call
+  // that ends the run) must not start the summary a second time.
+  static bool entered = false;
+  if (entered) std::exit(reason);
+  entered = true;
+
+  const std::int64_t now = static_cast<std::int64_t>(std::time(nullptr));
+  if (run_totals.start_time == 0) run_totals.start_time = now;
+  run_totals.finish_time = now;
+  const Elapsed t = split_elapsed(run_totals.finish_time - run_totals.start_time);
+
+  if (reason != NORMAL_EXIT)
+    std::fprintf(stderr, "\nAbnormal termination. Reason: %s\n\n", exit_reason_text(reason));
+  if (settings.auto_width && list_output)
+    std::fprintf(list_output, "\n AUTOWIDTH -Mw= %d", settings.width);
+  if (list_output && settings.output != 0 && settings.silent == 0) write_list_summary(t);
+  if (settings.output != 0 && list_output && list_output != stdout) {
+    std::fclose(list_output);
+    list_output = nullptr;
+  }
+  if (settings.silent == 0) {
+    write_totals_line(stderr, "\n  %ld director%s, %ld files, %s bytes: ");
+    std::fputs("\n  Elapsed: ", stderr);
+    write_elapsed(stderr, t, "\n\n");
+  }
+  if (option_values.ini_used) std::fputs("\nINI FILE PROCESSED\n", stderr);
+  if (secondary_list && secondary_list != stderr) std::fclose(secondary_list);
+  if (option_values.acct_file) finish_accounting(reason, t);
+  if (settings.memo && option_values.memo_file && !memo_text.empty()) {
+    std::fprintf(option_values.memo_file, "\nMEMO\n%s", memo_text.c_str());
+    std::fclose(option_values.memo_file);
+    option_values.memo_file = nullptr;
+  }
+  std::fflush(stdout);
+  std::fflush(stderr);
+  platform::console_end_keys();
+  std::exit(reason);
+}
+
+void fatal_exit(int reason) { end_run(reason); }

@@ -1,0 +1,223 @@
+// End-to-end tests of STRIPTAG: the built program on real trees.
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "tests/e2e/e2e_support.h"
+
+namespace {
+
+using e2e::read_file;
+using e2e::run;
+using e2e::RunOptions;
+using e2e::RunResult;
+using e2e::TempDir;
+using e2e::write_file;
+
+const std::string kExe = STRIPTAG_EXE;
+
+// A run may cross a second boundary; the elapsed figures are not the
+// behaviour under test.
+std::string fixed_elapsed(const std::string& text) {
+  static const std::regex elapsed(" [0-9]+ hrs\\. [0-9]+ mins\\. [0-9]+ secs\\.");
+  return std::regex_replace(text, elapsed, " H hrs. M mins. S secs.");
+}
+
+std::string summary(int dirs, int files, const std::string& bytes = "0") {
+  return "\n  " + std::to_string(dirs) + (dirs == 1 ? " directory, " : " directories, ") +
+         std::to_string(files) + " files, " + bytes +
+         " bytes: \n  Elapsed:  H hrs. M mins. S secs.\n\n";
+}
+
+std::string created(const std::string& path) { return "\ncreated:  " + path; }
+
+std::string erase(size_t n) {
+  return std::string(n, '\b') + std::string(n, ' ') + std::string(n, '\b');
+}
+
+RunResult striptag(const std::vector<std::string>& args, const RunOptions& o = RunOptions()) {
+  return run(kExe, args, o);
+}
+
+TEST(StriptagRun, ConvertsEverySelectedFileBesideIt) {
+  TempDir t;
+  write_file(t / "page.htm", "<p>Hello</p>world<BR>x");
+  RunResult r = striptag({"-p", t.path()});
+  EXPECT_EQ(r.exit_code, 0);
+  EXPECT_EQ(read_file(t / "page.htm.ttx"), "\r\nHello\r\nworld\r\nx");
+  EXPECT_EQ(r.out, created(t / "page.htm.ttx"));
+  EXPECT_EQ(fixed_elapsed(r.err), summary(1, 1));
+  EXPECT_EQ(read_file(t / "page.htm"), "<p>Hello</p>world<BR>x") << "input unchanged";
+}
+
+TEST(StriptagRun, PlainArgumentNamesStartPathAndPattern) {
+  TempDir t;
+  write_file(t / "a.htm", "A");
+  write_file(t / "b.txt", "B");
+  RunResult r = striptag({t / "*.htm"});
+  EXPECT_EQ(r.exit_code, 0);
+  EXPECT_EQ(r.out, created(t / "a.htm.ttx"));
+  EXPECT_FALSE(e2e::file_exists(t / "b.txt.ttx"));
+}
+
+TEST(StriptagRun, RecursionWalksDeepestFirstAndCountsSubdirectories) {
+  TempDir t;
+  write_file(t / "top.htm", "T");
+  write_file(t / "a/deep/f.htm", "F");
+  write_file(t / "b/g.htm", "G");
+  RunResult r = striptag({"-r", "-p", t.path()});
+  EXPECT_EQ(r.exit_code, 0);
+  EXPECT_EQ(r.out, created(t / "a/deep/f.htm.ttx") + created(t / "b/g.htm.ttx") +
+                       created(t / "top.htm.ttx"));
+  EXPECT_EQ(fixed_elapsed(r.err), summary(3, 3));
+
+  TempDir flat;
+  write_file(flat / "top.htm", "T");
+  write_file(flat / "a/f.htm", "F");
+  r = striptag({"-p", flat.path()});
+  EXPECT_EQ(r.out, created(flat / "top.htm.ttx"));
+  EXPECT_EQ(fixed_elapsed(r.err), summary(1, 1));
+}
+
+TEST(StriptagRun, NewCopiesAreNoInputOfTheSameRunButOfTheNext) {
+  TempDir t;
+  write_file(t / "page.htm", "P");
+  RunResult first = striptag({"-p", t.path()});
+  EXPECT_EQ(first.out, created(t / "page.htm.ttx"));
+  RunResult second = striptag({"-p", t.path()});
+  EXPECT_EQ(second.out, created(t / "page.htm.ttx") + created(t / "page.htm.ttx.ttx"));
+  EXPECT_EQ(fixed_elapsed(second.err), summary(1, 2));
+  EXPECT_FALSE(e2e::file_exists(t / "page.htm.ttx.ttx.ttx"));
+}
+
+TEST(StriptagRun, FileMatchingTwoPatternsIsConvertedTwice) {
+  TempDir t;
+  write_file(t / "page.htm", "P");
+  RunResult r = striptag({"-f", "*.htm", "*.*", "-p", t.path()});
+  EXPECT_EQ(r.exit_code, 0);
+  EXPECT_EQ(r.out, created(t / "page.htm.ttx") + created(t / "page.htm.ttx"));
+  EXPECT_EQ(fixed_elapsed(r.err), summary(1, 2));
+}
+
+TEST(StriptagRun, ExclusionsSkipNamesInAnyCase) {
+  TempDir t;
+  for (const char* name : {"old.bak", "Old.Bak", "OLDER.BAK", "keep.htm"}) write_file(t / name, "x");
+  RunResult r = striptag({"-x", "*.bak", "-p", t.path()});
+  EXPECT_EQ(r.exit_code, 0);
+  EXPECT_EQ(r.out, created(t / "keep.htm.ttx"));
+}
+
+TEST(StriptagRun, WideTextWithByteOrderMarkConvertsLikeSingleBytes) {
+  TempDir t;
+  const std::string html = "<html><b>Caf</b> price&nbsp;3<br>end</html>";
+  std::string wide = "\xFF\xFE";
+  for (char c : html) wide += std::string(1, c) + '\0';
+  write_file(t / "narrow.htm", html);
+  write_file(t / "wide.htm", wide);
+  RunResult r = striptag({"-p", t.path()});
+  EXPECT_EQ(r.exit_code, 0);
+  EXPECT_EQ(read_file(t / "wide.htm.ttx"), read_file(t / "narrow.htm.ttx"));
+  EXPECT_EQ(read_file(t / "narrow.htm.ttx"), "Caf price3\r\nend");
+}
+
+TEST(StriptagRun, OutputThatCannotBeCreatedIsReportedAndSkipped) {
+  TempDir t;
+  write_file(t / "a.htm", "A");
+  write_file(t / "b.htm.ttx/keep", "a directory in the way of the copy");
+  write_file(t / "b.htm", "B");
+  RunResult r = striptag({"-f", "*.htm", "-p", t.path()});
+  EXPECT_EQ(r.exit_code, 0);
+  EXPECT_EQ(r.out, created(t / "a.htm.ttx") + "\nCan't open output file " + (t / "b.htm.ttx"));
+  EXPECT_EQ(fixed_elapsed(r.err), summary(1, 1));
+}
+
+TEST(StriptagRun, FailedWriteIsReportedAndEndsWithWriteError) {
+  TempDir t;
+  std::string big;
+  while (big.size() < 200000) big += "word ";
+  write_file(t / "a.htm", big);
+  write_file(t / "b.htm", "small");
+  RunOptions o;
+  o.shell_prefix = "trap '' XFSZ; ulimit -f 64; ";  // 32 KiB or 64 KiB per file
+  RunResult r = striptag({"-f", "*.htm", "-p", t.path()}, o);
+  EXPECT_EQ(r.exit_code, 8);
+  EXPECT_EQ(r.out, created(t / "a.htm.ttx") + "\nCan't write output file " + (t / "a.htm.ttx") +
+                       created(t / "b.htm.ttx"));
+  EXPECT_EQ(read_file(t / "b.htm.ttx"), "small");
+  EXPECT_EQ(fixed_elapsed(r.err),
+            "\nAbnormal termination. Reason: WRITE_ERROR\n\n" + summary(1, 2));
+}
+
+TEST(StriptagRun, MissingStartDirectoryIsNoError) {
+  TempDir t;
+  RunResult r = striptag({"-p", t / "not-there"});
+  EXPECT_EQ(r.exit_code, 0);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(fixed_elapsed(r.err), summary(0, 0));
+}
+
+TEST(StriptagRun, OutputSettingAddsCountingPassProgressAndListSummary) {
+  TempDir t;
+  write_file(t / "page.htm", std::string(1234, 'x'));
+  const std::string dir = t.path() + "/";
+  RunResult r = striptag({"-o", "stdout", "-p", t.path()});
+  EXPECT_EQ(r.exit_code, 0);
+  EXPECT_EQ(fixed_elapsed(r.out), created(t / "page.htm.ttx") + summary(1, 1));
+  const std::string count = "      0 ";
+  EXPECT_EQ(fixed_elapsed(r.err), "\nCounting files: " + dir + " " + erase(dir.size() + 1) +
+                                      "\r      1 files to process,  1,234 bytes\n" + count +
+                                      dir + " " + erase(dir.size() + 1) + erase(count.size()) +
+                                      summary(1, 1));
+}
+
+TEST(StriptagRun, AutoWidthTakesLongestPathPlusTwo) {
+  TempDir t;
+  std::string text;
+  while (text.size() < 300) text += "abcdefghij";
+  write_file(t / "p.htm", text);
+  const std::string dir = t.path() + "/";
+  const int longest = static_cast<int>(dir.size() + 5);
+  RunResult r = striptag({"-M", "-o", "stdout", "-v", "-p", t.path()});
+  EXPECT_EQ(r.exit_code, 0);
+  EXPECT_NE(r.err.find("\r  Maximum path length found is " + std::to_string(longest) + ", -w " +
+                       std::to_string(longest + 2) + " installed\n"),
+            std::string::npos)
+      << r.err;
+  EXPECT_EQ(r.out, created(t / "p.htm.ttx") + "\n AUTOWIDTH -Mw= " + std::to_string(longest + 2));
+  const std::string ttx = read_file(t / "p.htm.ttx");
+  ASSERT_GT(ttx.size(), static_cast<size_t>(longest + 2));
+  EXPECT_EQ(ttx.substr(static_cast<size_t>(longest + 2), 2), "\r\n") << ttx;
+}
+
+TEST(StriptagRun, IllegalOptionEndsWithReasonFive) {
+  TempDir t;
+  RunResult r = striptag({"-k"}, RunOptions{t.path(), "", {}, ""});
+  EXPECT_EQ(r.exit_code, 5);
+  EXPECT_EQ(r.out, "\nIllegal option k\n");
+  EXPECT_EQ(fixed_elapsed(r.err),
+            "\nAbnormal termination. Reason: ILLEGAL or INCOMPLETE OPTION\n\n" + summary(0, 0));
+}
+
+TEST(StriptagRun, HelpRequestsShowUsageAndEndWithFive) {
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{}, std::vector<std::string>{"-?"},
+        std::vector<std::string>{"/?"}}) {
+    RunResult r = striptag(args);
+    EXPECT_EQ(r.exit_code, 5);
+    EXPECT_EQ(r.out.rfind("\nSTRIPTAG  -[options] [--noxml]\n", 0), 0u) << r.out;
+    EXPECT_NE(r.out.find("--noxml   or  --xml.\n"), std::string::npos);
+    EXPECT_NE(r.err.find("STRIPTAG"), std::string::npos) << "banner on the error stream";
+  }
+}
+
+TEST(StriptagRun, BaseUsageStopsAtThePagerWhenInputEnds) {
+  RunResult r = striptag({"-r", "-?"});
+  EXPECT_EQ(r.exit_code, 5);
+  EXPECT_NE(r.err.find("-p + path(s):  additional paths to search"), std::string::npos);
+  EXPECT_NE(r.err.find("RETURN TO CONTINUE, ^C or x==exit"), std::string::npos);
+  EXPECT_EQ(r.err.find("Abnormal termination"), std::string::npos) << "no run summary";
+}
+
+}  // namespace
