@@ -1,6 +1,7 @@
 // End-to-end tests of STRIPTAG: the built program on real trees.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <regex>
 #include <string>
 #include <vector>
@@ -9,10 +10,12 @@
 
 namespace {
 
+using e2e::nl;
 using e2e::read_file;
 using e2e::run;
 using e2e::RunOptions;
 using e2e::RunResult;
+using e2e::target_path;
 using e2e::TempDir;
 using e2e::write_file;
 
@@ -26,12 +29,18 @@ std::string fixed_elapsed(const std::string& text) {
 }
 
 std::string summary(int dirs, int files, const std::string& bytes = "0") {
-  return "\n  " + std::to_string(dirs) + (dirs == 1 ? " directory, " : " directories, ") +
-         std::to_string(files) + " files, " + bytes +
-         " bytes: \n  Elapsed:  H hrs. M mins. S secs.\n\n";
+  return nl("\n  " + std::to_string(dirs) + (dirs == 1 ? " directory, " : " directories, ") +
+            std::to_string(files) + " files, " + bytes +
+            " bytes: \n  Elapsed:  H hrs. M mins. S secs.\n\n");
 }
 
-std::string created(const std::string& path) { return "\ncreated:  " + path; }
+// The line the converter writes for a copy it made; `path` as on the host.
+std::string created(const std::string& path) { return nl("\ncreated:  ") + target_path(path); }
+
+// A start directory as the walk shows it: with its trailing separator.
+std::string walked(const TempDir& t) {
+  return target_path(t.path()) + (e2e::target_is_windows() ? "\\" : "/");
+}
 
 std::string erase(size_t n) {
   return std::string(n, '\b') + std::string(n, ' ') + std::string(n, '\b');
@@ -129,11 +138,13 @@ TEST(StriptagRun, OutputThatCannotBeCreatedIsReportedAndSkipped) {
   write_file(t / "b.htm", "B");
   RunResult r = striptag({"-f", "*.htm", "-p", t.path()});
   EXPECT_EQ(r.exit_code, 0);
-  EXPECT_EQ(r.out, created(t / "a.htm.ttx") + "\nCan't open output file " + (t / "b.htm.ttx"));
+  EXPECT_EQ(r.out, created(t / "a.htm.ttx") + nl("\nCan't open output file ") +
+                       target_path(t / "b.htm.ttx"));
   EXPECT_EQ(fixed_elapsed(r.err), summary(1, 1));
 }
 
 TEST(StriptagRun, FailedWriteIsReportedAndEndsWithWriteError) {
+  if (e2e::target_is_windows()) GTEST_SKIP() << "file size limits of the shell do not reach Wine";
   TempDir t;
   std::string big;
   while (big.size() < 200000) big += "word ";
@@ -143,11 +154,32 @@ TEST(StriptagRun, FailedWriteIsReportedAndEndsWithWriteError) {
   o.shell_prefix = "trap '' XFSZ; ulimit -f 64; ";  // 32 KiB or 64 KiB per file
   RunResult r = striptag({"-f", "*.htm", "-p", t.path()}, o);
   EXPECT_EQ(r.exit_code, 8);
-  EXPECT_EQ(r.out, created(t / "a.htm.ttx") + "\nCan't write output file " + (t / "a.htm.ttx") +
-                       created(t / "b.htm.ttx"));
+  EXPECT_EQ(r.out, created(t / "a.htm.ttx") + nl("\nCan't write output file ") +
+                       target_path(t / "a.htm.ttx") + created(t / "b.htm.ttx"));
   EXPECT_EQ(read_file(t / "b.htm.ttx"), "small");
   EXPECT_EQ(fixed_elapsed(r.err),
-            "\nAbnormal termination. Reason: WRITE_ERROR\n\n" + summary(1, 2));
+            nl("\nAbnormal termination. Reason: WRITE_ERROR\n\n") + summary(1, 2));
+}
+
+TEST(StriptagRun, InterruptSignalEndsTheRunBetweenBlocksAsUserAborted) {
+  if (e2e::target_is_windows()) GTEST_SKIP() << "a POSIX signal sent to Wine is not a console Ctrl-C";
+  TempDir t;
+  std::string big;
+  while (big.size() < (48u << 20)) big += "<p>hello world &nbsp; again</p>\n";
+  write_file(t / "big.htm", big);
+  write_file(t / "small.htm", "s");
+  // Interrupt as soon as the first block of the copy is on disk.
+  const std::string script =
+      "cd '" + t.path() + "' && { '" + kExe + "' -f '*.htm' -p . </dev/null >out 2>err & pid=$!; "
+      "i=0; while [ ! -s big.htm.ttx ] && [ $i -lt 1000 ]; do sleep 0.01; i=$((i+1)); done; "
+      "kill -INT $pid; wait $pid; echo $? >rc; }";
+  ASSERT_EQ(std::system(script.c_str()), 0);
+  EXPECT_EQ(read_file(t / "rc"), "1\n");
+  EXPECT_EQ(read_file(t / "out"), created(t / "big.htm.ttx"));
+  EXPECT_LT(read_file(t / "big.htm.ttx").size(), big.size()) << "stopped inside the file";
+  EXPECT_FALSE(e2e::file_exists(t / "small.htm.ttx")) << "no file after the interrupt";
+  EXPECT_EQ(fixed_elapsed(read_file(t / "err")),
+            "\nAbnormal termination. Reason: USER_ABORTED\n\n" + summary(1, 1));
 }
 
 TEST(StriptagRun, MissingStartDirectoryIsNoError) {
@@ -161,13 +193,13 @@ TEST(StriptagRun, MissingStartDirectoryIsNoError) {
 TEST(StriptagRun, OutputSettingAddsCountingPassProgressAndListSummary) {
   TempDir t;
   write_file(t / "page.htm", std::string(1234, 'x'));
-  const std::string dir = t.path() + "/";
+  const std::string dir = walked(t);
   RunResult r = striptag({"-o", "stdout", "-p", t.path()});
   EXPECT_EQ(r.exit_code, 0);
   EXPECT_EQ(fixed_elapsed(r.out), created(t / "page.htm.ttx") + summary(1, 1));
   const std::string count = "      0 ";
-  EXPECT_EQ(fixed_elapsed(r.err), "\nCounting files: " + dir + " " + erase(dir.size() + 1) +
-                                      "\r      1 files to process,  1,234 bytes\n" + count +
+  EXPECT_EQ(fixed_elapsed(r.err), nl("\nCounting files: ") + dir + " " + erase(dir.size() + 1) +
+                                      nl("\r      1 files to process,  1,234 bytes\n") + count +
                                       dir + " " + erase(dir.size() + 1) + erase(count.size()) +
                                       summary(1, 1));
 }
@@ -177,15 +209,15 @@ TEST(StriptagRun, AutoWidthTakesLongestPathPlusTwo) {
   std::string text;
   while (text.size() < 300) text += "abcdefghij";
   write_file(t / "p.htm", text);
-  const std::string dir = t.path() + "/";
+  const std::string dir = walked(t);
   const int longest = static_cast<int>(dir.size() + 5);
   RunResult r = striptag({"-M", "-o", "stdout", "-v", "-p", t.path()});
   EXPECT_EQ(r.exit_code, 0);
-  EXPECT_NE(r.err.find("\r  Maximum path length found is " + std::to_string(longest) + ", -w " +
-                       std::to_string(longest + 2) + " installed\n"),
+  EXPECT_NE(r.err.find(nl("\r  Maximum path length found is " + std::to_string(longest) +
+                          ", -w " + std::to_string(longest + 2) + " installed\n")),
             std::string::npos)
       << r.err;
-  EXPECT_EQ(r.out, created(t / "p.htm.ttx") + "\n AUTOWIDTH -Mw= " + std::to_string(longest + 2));
+  EXPECT_EQ(r.out, created(t / "p.htm.ttx") + nl("\n AUTOWIDTH -Mw= ") + std::to_string(longest + 2));
   const std::string ttx = read_file(t / "p.htm.ttx");
   ASSERT_GT(ttx.size(), static_cast<size_t>(longest + 2));
   EXPECT_EQ(ttx.substr(static_cast<size_t>(longest + 2), 2), "\r\n") << ttx;
@@ -195,9 +227,9 @@ TEST(StriptagRun, IllegalOptionEndsWithReasonFive) {
   TempDir t;
   RunResult r = striptag({"-k"}, RunOptions{t.path(), "", {}, ""});
   EXPECT_EQ(r.exit_code, 5);
-  EXPECT_EQ(r.out, "\nIllegal option k\n");
+  EXPECT_EQ(r.out, nl("\nIllegal option k\n"));
   EXPECT_EQ(fixed_elapsed(r.err),
-            "\nAbnormal termination. Reason: ILLEGAL or INCOMPLETE OPTION\n\n" + summary(0, 0));
+            nl("\nAbnormal termination. Reason: ILLEGAL or INCOMPLETE OPTION\n\n") + summary(0, 0));
 }
 
 TEST(StriptagRun, HelpRequestsShowUsageAndEndWithFive) {
@@ -206,8 +238,8 @@ TEST(StriptagRun, HelpRequestsShowUsageAndEndWithFive) {
         std::vector<std::string>{"/?"}}) {
     RunResult r = striptag(args);
     EXPECT_EQ(r.exit_code, 5);
-    EXPECT_EQ(r.out.rfind("\nSTRIPTAG  -[options] [--noxml]\n", 0), 0u) << r.out;
-    EXPECT_NE(r.out.find("--noxml   or  --xml.\n"), std::string::npos);
+    EXPECT_EQ(r.out.rfind(nl("\nSTRIPTAG  -[options] [--noxml]\n"), 0), 0u) << r.out;
+    EXPECT_NE(r.out.find(nl("--noxml   or  --xml.\n")), std::string::npos);
     EXPECT_NE(r.err.find("STRIPTAG"), std::string::npos) << "banner on the error stream";
   }
 }
