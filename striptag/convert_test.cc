@@ -272,13 +272,21 @@ TEST_F(ConvertTest, ReadErrorIsReportedAsSuch) {
   EXPECT_EQ(read_file(dir_ + "folder.ttx"), "");
 }
 
-TEST_F(ConvertTest, InterruptEndsTheRunAsUserAborted) {
-  write_file(dir_ + "page.htm", "<b>text</b>");
+TEST(ConvertInterruptTest, InterruptEndsTheRunAsUserAborted) {
+  // Where death tests re-run the test binary (Windows), the child makes its
+  // own fixture; a folder of a fixed name is what parent and child share.
+  const fs::path folder = fs::temp_directory_path() / "convert_interrupt_test";
+  std::error_code ec;
+  fs::remove_all(folder, ec);
+  ASSERT_TRUE(fs::create_directory(folder));
+  const std::string dir = folder.string() + kSep;
+  write_file(dir + "page.htm", "<b>text</b>");
   break_requested = 1;
-  EXPECT_EXIT(convert_file(dir_, "page.htm"), testing::ExitedWithCode(1), "USER_ABORTED");
+  EXPECT_EXIT(convert_file(dir, "page.htm"), testing::ExitedWithCode(1), "USER_ABORTED");
   break_requested = 0;
   // The copy was created and closed before the run ended.
-  EXPECT_TRUE(platform::path_exists(dir_ + "page.htm.ttx"));
+  EXPECT_TRUE(platform::path_exists(dir + "page.htm.ttx"));
+  fs::remove_all(folder, ec);
 }
 
 }  // namespace
