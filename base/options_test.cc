@@ -459,13 +459,16 @@ TEST_F(PlainArgumentsTest, LongPathsAreKeptWhole) {
   EXPECT_EQ(option_values.path_list, (std::vector<std::string>{long_dir}));
 }
 
-TEST(AddStartPathTest, RootKeepsItsSeparator) {
-  if (platform::kPathSep != '/') GTEST_SKIP() << "the root form checked here is the POSIX one";
+TEST(AddStartPathTest, OneTrailingSeparatorGoesButThePosixRootStays) {
   option_values = OptionValues{};
-  add_start_path("/");
-  add_start_path("/tmp/");
-  add_start_path("/tmp");
-  EXPECT_EQ(option_values.path_list, (std::vector<std::string>{"/", "/tmp"}));
+  // "/" on POSIX; the current drive's root ("C:\") on Windows, which loses
+  // its separator like any other path and gets it back before the walk.
+  const std::string root = platform::full_path(kSep);
+  add_start_path(root);
+  add_start_path(root + "tmp" + kSep);
+  add_start_path(root + "tmp");
+  const std::string stored_root = root.size() > 1 ? root.substr(0, root.size() - 1) : root;
+  EXPECT_EQ(option_values.path_list, (std::vector<std::string>{stored_root, root + "tmp"}));
 }
 
 TEST(AddStartPathTest, EmptyTextIsTheCurrentDirectory) {
