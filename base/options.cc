@@ -9,7 +9,7 @@
 
 #include "base/date_args.h"
 #include "base/exit_reason.h"
-#include "base/file_specs.h"
+#include "base/file_types.h"
 #include "base/long_options.h"
 #include "base/name_template.h"
 #include "base/run_log.h"

@@ -22,7 +22,7 @@ void add_start_path(const std::string& path);
 
 /// Takes one plain argument: an existing directory without '*' is a start
 /// path; anything else is split into its directory (a start path) and its
-/// name (a file specification, when not empty).
+/// name (a file pattern, when not empty).
 void add_plain_argument(const std::string& arg);
 
 /// The reconciliation that follows the last argument: derived widths,

@@ -444,7 +444,7 @@ TEST_F(PlainArgumentsTest, ExistingDirectoryIsAStartPath) {
   EXPECT_EQ(option_values.file_spec_list, (std::vector<std::string>{"*.*"}));
 }
 
-TEST_F(PlainArgumentsTest, NameThatIsNoDirectoryIsASpecification) {
+TEST_F(PlainArgumentsTest, NameThatIsNoDirectoryIsAFileType) {
   Outcome o = parse({dir_ + kSep + "page.htm"});
   ASSERT_EQ(o.reason, -1);
   EXPECT_EQ(option_values.path_list, (std::vector<std::string>{dir_}));

@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "base/exit_reason.h"
-#include "base/file_specs.h"
+#include "base/file_types.h"
 #include "base/run_state.h"
 #include "base/settings.h"
 #include "lib/generic7.h"

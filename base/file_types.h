@@ -1,7 +1,7 @@
-// File specifications and exclusion patterns: how the two name lists are
+// File types (name patterns) and exclusion patterns: how the two name lists are
 // filled, and the exclusion test the processing walk applies.
-#ifndef BASE_FILE_SPECS_H_
-#define BASE_FILE_SPECS_H_
+#ifndef BASE_FILE_TYPES_H_
+#define BASE_FILE_TYPES_H_
 
 #include <string>
 
@@ -10,7 +10,7 @@
 /// list grows as needed.
 void add_file_spec(const std::string& spec);
 
-/// Reads file specifications from the text file at `path`, one per line,
+/// Reads file types from the text file at `path`, one per line,
 /// and adds each with add_file_spec. Lines are read in pieces of at most
 /// 259 characters; a piece shorter than 4 characters (line feed included)
 /// is skipped; trailing characters with codes up to 32 are removed. Ends
@@ -30,4 +30,4 @@ int is_excluded(const std::string& name);
 /// 1 otherwise. A set left open makes the match fail.
 int wildcard_match(const char* pattern, const char* text);
 
-#endif  // BASE_FILE_SPECS_H_
+#endif  // BASE_FILE_TYPES_H_

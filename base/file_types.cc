@@ -1,5 +1,5 @@
-// File specifications, their list file, and the exclusion test.
-#include "base/file_specs.h"
+// File types (name patterns), their list file, and the exclusion test.
+#include "base/file_types.h"
 
 #include <cstdio>
 #include <string>

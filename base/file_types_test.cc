@@ -1,4 +1,4 @@
-#include "base/file_specs.h"
+#include "base/file_types.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -134,7 +134,7 @@ class LoadFileSpecsTest : public ListTest {
   void SetUp() override {
     ListTest::SetUp();
     dir_ = std::filesystem::temp_directory_path() /
-           ("file_specs_test_" + std::to_string(std::hash<std::string>()(
+           ("file_types_test_" + std::to_string(std::hash<std::string>()(
                                      ::testing::UnitTest::GetInstance()->current_test_info()->name())));
     std::filesystem::create_directories(dir_);
   }
