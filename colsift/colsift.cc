@@ -84,41 +84,22 @@ void wait_for_return() {
   std::exit(1);
 }
 
-// Ends the run after a failed read of the input.
-[[noreturn]] void read_failed(const std::string& path) {
-  std::fflush(stdout);
-  std::fprintf(stderr, "\nError reading input file %s\n", path.c_str());
-  std::exit(1);
-}
-
-// Ends the run after a failed write of the output.
-[[noreturn]] void write_failed(const std::string& path) {
-  std::fflush(stdout);
-  std::fprintf(stderr, "\nError writing output file %s\n", path.c_str());
-  std::exit(1);
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 3 || argv[1][0] == '?' || (argv[1][0] != '\0' && argv[1][1] == '?')) show_help();
+  if (is_help_request(argc, argv)) show_help();
 
   SiftSettings settings;
   settings.ignore_case = name_ignores_case(argv[0]);
 
   // The input, and the checks of its first record before any output exists.
-  const std::string input = platform::full_path(argv[1]);
-  std::FILE* in = platform::is_directory(input) ? nullptr : std::fopen(input.c_str(), "rb");
-  if (in == nullptr) {
-    std::fputs("\ncan't open input file", stdout);
-    return 1;
-  }
-  std::printf("\nInput opened %s", input.c_str());
+  std::string input;
+  std::FILE* in = open_sift_input(argv[1], &input);
 
   LineReader reader(in);
   std::string line;
   LineReader::Status status = reader.next(&line);
-  if (status == LineReader::kError) read_failed(input);
+  if (status == LineReader::kError) exit_read_failed(input);
   if (looks_like_csv(line)) {
     std::fputs("The first record shows this to be a CSV delimited file\n", stdout);
     std::printf("\n%s\n", line.c_str());
@@ -144,23 +125,16 @@ int main(int argc, char** argv) {
   const std::string second = argv[2];
   const bool field_file = platform::path_exists(second);
   if (field_file) {
-    std::FILE* ff =
-        platform::is_directory(second) ? nullptr : std::fopen(second.c_str(), "rb");
-    const bool ok = ff != nullptr && read_field_file(ff, &settings.fields);
-    if (ff != nullptr) std::fclose(ff);
+    const bool ok = read_list_file(
+        second, [&](std::FILE* f) { return read_field_file(f, &settings.fields); });
     if (!ok) {
       std::printf("\ncan't read field file %s\n", second.c_str());
       return 1;
     }
   }
 
-  const std::string output = sift_output_name(input);
-  std::FILE* out = std::fopen(output.c_str(), "w");
-  if (out == nullptr) {
-    std::printf("nCan't create/open output filename %s", output.c_str());
-    return 1;
-  }
-  std::printf("\nOutput file  %s\n\n", output.c_str());
+  std::string output;
+  std::FILE* out = create_sift_output(input, &output);
 
   if (field_file) {
     std::printf("\n%s contains\n\n", second.c_str());
@@ -185,16 +159,16 @@ int main(int argc, char** argv) {
     if (crs > 0) std::fflush(stdout);
     for (std::size_t i = 0; i < crs; ++i)
       std::fprintf(stderr, "<CR> found in record %6" PRIu64 "\n", count + 1);
-    if (!write_all(out, buffer)) write_failed(output);
+    if (!write_all(out, buffer)) exit_write_failed(output);
     ++count;
     if (!settings.cr_only && count % 200 == 0)
       std::printf("\rProcessed %8" PRIu64 " records", count);
   }
-  if (status == LineReader::kError) read_failed(input);
+  if (status == LineReader::kError) exit_read_failed(input);
 
   std::printf("\rProcessed %8s records\n",
               format_grouped_long(static_cast<long>(count), 1).c_str());
   std::fclose(in);
-  if (std::fclose(out) != 0) write_failed(output);
+  if (std::fclose(out) != 0) exit_write_failed(output);
   return 0;
 }

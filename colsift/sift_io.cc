@@ -1,7 +1,9 @@
 #include "colsift/sift_io.h"
 
+#include <cstdlib>
 #include <cstring>
 
+#include "platform/fs.h"
 #include "platform/path.h"
 
 namespace {
@@ -72,4 +74,52 @@ std::string sift_output_name(const std::string& input) {
 
 bool write_all(std::FILE* file, const std::string& data) {
   return std::fwrite(data.data(), 1, data.size(), file) == data.size() && !std::ferror(file);
+}
+
+bool is_help_request(int argc, char** argv) {
+  return argc < 3 || argv[1][0] == '?' || (argv[1][0] != '\0' && argv[1][1] == '?');
+}
+
+std::FILE* open_sift_input(const char* arg, std::string* path) {
+  *path = platform::full_path(arg);
+  // A directory opens as a file on some systems; it is no input.
+  std::FILE* in = platform::is_directory(*path) ? nullptr : std::fopen(path->c_str(), "rb");
+  if (in == nullptr) {
+    std::fputs("\ncan't open input file", stdout);
+    std::exit(1);
+  }
+  std::printf("\nInput opened %s", path->c_str());
+  return in;
+}
+
+bool read_list_file(const std::string& path, const std::function<bool(std::FILE*)>& read) {
+  std::FILE* file = platform::is_directory(path) ? nullptr : std::fopen(path.c_str(), "rb");
+  if (file == nullptr) return false;
+  const bool ok = read(file);
+  std::fclose(file);
+  return ok;
+}
+
+std::FILE* create_sift_output(const std::string& input, std::string* path) {
+  *path = sift_output_name(input);
+  // Text mode: the platform's own line end.
+  std::FILE* out = std::fopen(path->c_str(), "w");
+  if (out == nullptr) {
+    std::printf("nCan't create/open output filename %s", path->c_str());
+    std::exit(1);
+  }
+  std::printf("\nOutput file  %s\n\n", path->c_str());
+  return out;
+}
+
+void exit_read_failed(const std::string& path) {
+  std::fflush(stdout);
+  std::fprintf(stderr, "\nError reading input file %s\n", path.c_str());
+  std::exit(1);
+}
+
+void exit_write_failed(const std::string& path) {
+  std::fflush(stdout);
+  std::fprintf(stderr, "\nError writing output file %s\n", path.c_str());
+  std::exit(1);
 }

@@ -57,4 +57,28 @@ std::string sift_output_name(const std::string& input);
 /// Writes all of `data`; false when the stream reports a failure.
 bool write_all(std::FILE* file, const std::string& data);
 
+/// True when the command line asks for the help pages: fewer than two
+/// items after the program name, or a '?' as the first or second character
+/// of the first one.
+bool is_help_request(int argc, char** argv);
+
+/// Opens the input named by `arg` (made an absolute path into `*path`) and
+/// reports it ("\nInput opened %s"); when it cannot be opened, reports that
+/// and ends the process with 1.
+std::FILE* open_sift_input(const char* arg, std::string* path);
+
+/// Opens a list file (field or strings file) that exists at `path` and hands
+/// it to `read`; false when it cannot be opened or read.
+bool read_list_file(const std::string& path, const std::function<bool(std::FILE*)>& read);
+
+/// Creates the "_tmp" output beside `input` (its path into `*path`) and
+/// reports it ("\nOutput file  %s\n\n"); when it cannot be created,
+/// reports that and ends the process with 1.
+std::FILE* create_sift_output(const std::string& input, std::string* path);
+
+/// End the process with 1 after a failed read of the input or a failed
+/// write of the output, naming the file on the error stream.
+[[noreturn]] void exit_read_failed(const std::string& path);
+[[noreturn]] void exit_write_failed(const std::string& path);
+
 #endif  // COLSIFT_SIFT_IO_H_

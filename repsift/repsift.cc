@@ -43,32 +43,13 @@ constexpr const char* kMainSource = "repsift/repsift.cc";
   std::exit(1);
 }
 
-// Ends the run after a failed read of the input.
-[[noreturn]] void read_failed(const std::string& path) {
-  std::fflush(stdout);
-  std::fprintf(stderr, "\nError reading input file %s\n", path.c_str());
-  std::exit(1);
-}
-
-// Ends the run after a failed write of the output.
-[[noreturn]] void write_failed(const std::string& path) {
-  std::fflush(stdout);
-  std::fprintf(stderr, "\nError writing output file %s\n", path.c_str());
-  std::exit(1);
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 3 || argv[1][0] == '?' || (argv[1][0] != '\0' && argv[1][1] == '?')) show_help();
+  if (is_help_request(argc, argv)) show_help();
 
-  const std::string input = platform::full_path(argv[1]);
-  std::FILE* in = platform::is_directory(input) ? nullptr : std::fopen(input.c_str(), "rb");
-  if (in == nullptr) {
-    std::fputs("\ncan't open input file", stdout);
-    return 1;
-  }
-  std::printf("\nInput opened %s", input.c_str());
+  std::string input;
+  std::FILE* in = open_sift_input(argv[1], &input);
 
   // A strings file is read before the output is created, so that one that
   // cannot be read leaves no empty output behind; its contents are shown
@@ -77,10 +58,8 @@ int main(int argc, char** argv) {
   const bool strings_file = platform::path_exists(second);
   std::vector<std::string> requests;
   if (strings_file) {
-    std::FILE* sf =
-        platform::is_directory(second) ? nullptr : std::fopen(second.c_str(), "rb");
-    const bool ok = sf != nullptr && read_strings_file(sf, &requests);
-    if (sf != nullptr) std::fclose(sf);
+    const bool ok =
+        read_list_file(second, [&](std::FILE* f) { return read_strings_file(f, &requests); });
     if (!ok) {
       std::printf("\ncan't read strings file %s\n", second.c_str());
       return 1;
@@ -89,13 +68,8 @@ int main(int argc, char** argv) {
     requests = requests_from_args(std::vector<std::string>(argv + 2, argv + argc));
   }
 
-  const std::string output = sift_output_name(input);
-  std::FILE* out = std::fopen(output.c_str(), "w");
-  if (out == nullptr) {
-    std::printf("nCan't create/open output filename %s", output.c_str());
-    return 1;
-  }
-  std::printf("\nOutput file  %s\n\n", output.c_str());
+  std::string output;
+  std::FILE* out = create_sift_output(input, &output);
 
   if (strings_file) {
     std::printf("\n%s contains\n\n", second.c_str());
@@ -112,11 +86,11 @@ int main(int argc, char** argv) {
     if (line.size() < kMinLineLength) continue;
     buffer.clear();
     sift_line(requests, all_mode, line, &buffer);
-    if (!write_all(out, buffer)) write_failed(output);
+    if (!write_all(out, buffer)) exit_write_failed(output);
   }
-  if (status == LineReader::kError) read_failed(input);
+  if (status == LineReader::kError) exit_read_failed(input);
 
   std::fclose(in);
-  if (std::fclose(out) != 0) write_failed(output);
+  if (std::fclose(out) != 0) exit_write_failed(output);
   return 0;
 }
