@@ -12,7 +12,6 @@
 #include "lib/generic7.h"
 #include "platform/console.h"
 #include "platform/fs.h"
-#include "platform/path.h"
 
 // The library ends a run through this hook; colsift has nothing to tidy up.
 [[noreturn]] void fatal_exit(int reason) { std::exit(reason); }

@@ -7,7 +7,6 @@
 
 #include "colsift/sift_io.h"
 #include "platform/fs.h"
-#include "platform/path.h"
 #include "repsift/report.h"
 
 namespace {

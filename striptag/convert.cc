@@ -163,7 +163,6 @@ bool open_conversion(const std::string& input_path, ConversionFiles* files) {
 
 void convert_file(const std::string& dir, const std::string& name) {
   if (!list_output) list_output = stdout;
-  alloc_conversion_buffers();
   const std::string input_path = dir + name;
   ConversionFiles files;
   if (!open_conversion(input_path, &files)) return;

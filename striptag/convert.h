@@ -16,8 +16,8 @@ inline constexpr std::size_t kConversionBlockSize = 65536;
 
 /// Obtains the input block buffer and the output buffer (three times the
 /// block size, enough for the text of any block). Ends the run with
-/// INSUFFICIENT_MEMORY when they cannot be had. Called once at start-up;
-/// later calls do nothing.
+/// INSUFFICIENT_MEMORY when they cannot be had. Called once at start-up,
+/// before the first convert_file; later calls do nothing.
 void alloc_conversion_buffers();
 
 /// The two open files of one conversion. Whatever is still open when the

@@ -82,6 +82,7 @@ std::string sample_page(std::size_t size) {
 class ConvertTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    alloc_conversion_buffers();
     std::random_device seed;
     for (int attempt = 0; attempt < 100 && dir_.empty(); ++attempt) {
       const fs::path candidate =
@@ -281,6 +282,7 @@ TEST(ConvertInterruptTest, InterruptEndsTheRunAsUserAborted) {
   ASSERT_TRUE(fs::create_directory(folder));
   const std::string dir = folder.string() + kSep;
   write_file(dir + "page.htm", "<b>text</b>");
+  alloc_conversion_buffers();
   break_requested = 1;
   EXPECT_EXIT(convert_file(dir, "page.htm"), testing::ExitedWithCode(1), "USER_ABORTED");
   break_requested = 0;

@@ -102,13 +102,6 @@ bool volume_serial(const std::string& path, std::uint32_t* serial) {
   return true;
 }
 
-bool get_env(const char* name, std::string* value) {
-  const char* v = std::getenv(name);
-  if (v == nullptr) return false;
-  *value = v;
-  return true;
-}
-
 bool computer_name(std::string* name) {
   std::vector<char> buf(MAX_COMPUTERNAME_LENGTH + 1);
   for (int tries = 0; tries < 4; ++tries) {

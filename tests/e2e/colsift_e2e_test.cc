@@ -230,15 +230,8 @@ TEST_F(ColsiftTest, OpenFailures) {
                         e2e::target_path(dir_ / "list_tmp.txt")));
 }
 
-// Device files that fail every read or write, where the system has them and
-// the programs run natively.
-bool have_failing_devices() {
-  return std::getenv("SUITE_RUNNER") == nullptr && e2e::file_exists("/dev/full") &&
-         e2e::file_exists("/proc/self/mem");
-}
-
 TEST_F(ColsiftTest, ReadAndWriteFailuresAreNotSuccess) {
-  if (!have_failing_devices())
+  if (!e2e::have_failing_devices())
     GTEST_SKIP() << "needs /dev/full and /proc/self/mem and a native run";
   // Reading a process's memory at offset 0 fails: reported, exit 1.
   const auto read = colsift({"/proc/self/mem", "Author:"});

@@ -159,6 +159,11 @@ std::string read_file(const std::string& path) {
   return s.str();
 }
 
+bool have_failing_devices() {
+  return std::getenv("SUITE_RUNNER") == nullptr && file_exists("/dev/full") &&
+         file_exists("/proc/self/mem");
+}
+
 bool file_exists(const std::string& path) {
   std::error_code ec;
   return fs::exists(path, ec);

@@ -48,6 +48,11 @@ std::string target_path(const std::string& host_path);
 /// line end: expected output that holds paths.
 std::string target_text(const std::string& text);
 
+/// True where the system has device files that fail every read
+/// (/proc/self/mem at offset 0) or write (/dev/full) and the programs run
+/// natively, not through SUITE_RUNNER.
+bool have_failing_devices();
+
 /// A fresh temporary directory, removed with everything in it by the
 /// destructor.
 class TempDir {

@@ -131,15 +131,8 @@ TEST_F(RepsiftTest, Failures) {
                         e2e::target_path(dir_ / "report_tmp.html")));
 }
 
-// Device files that fail every read or write, where the system has them and
-// the programs run natively.
-bool have_failing_devices() {
-  return std::getenv("SUITE_RUNNER") == nullptr && e2e::file_exists("/dev/full") &&
-         e2e::file_exists("/proc/self/mem");
-}
-
 TEST_F(RepsiftTest, ReadAndWriteFailuresAreNotSuccess) {
-  if (!have_failing_devices())
+  if (!e2e::have_failing_devices())
     GTEST_SKIP() << "needs /dev/full and /proc/self/mem and a native run";
   // The output is a link to a device that is always full.
   fs::create_symlink("/dev/full", dir_ / "report_tmp.html");

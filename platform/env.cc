@@ -1,0 +1,16 @@
+// Environment look-ups: the C run-time's environment serves both platforms.
+#include <cstdlib>
+#include <string>
+
+#include "platform/fs.h"
+
+namespace platform {
+
+bool get_env(const char* name, std::string* value) {
+  const char* v = std::getenv(name);
+  if (v == nullptr) return false;
+  *value = v;
+  return true;
+}
+
+}  // namespace platform
