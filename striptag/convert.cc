@@ -11,6 +11,7 @@
 #include "platform/dir_search.h"
 #include "platform/fs.h"
 #include "striptag/html_remover.h"
+#include "striptag/wide_text.h"
 
 namespace {
 
@@ -32,16 +33,6 @@ struct ConversionState {
 std::size_t remove_markup(const unsigned char* block, std::size_t length,
                           ConversionState* state, unsigned char* out) {
   return remove_html(block, length, settings.width, &state->html, out);
-}
-
-// Little-endian UTF-16 to single bytes: every zero byte is dropped, all
-// other bytes keep their order. Returns the new length.
-std::size_t fold_wide(unsigned char* block, std::size_t length) {
-  std::size_t kept = 0;
-  for (std::size_t i = 0; i < length; ++i) {
-    if (block[i] != 0) block[kept++] = block[i];
-  }
-  return kept;
 }
 
 // Reads until `want` bytes are in or the input ends or fails; sets *failed
