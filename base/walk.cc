@@ -1,6 +1,8 @@
 #include "base/walk.h"
 
 #include <cstdio>
+#include <memory>
+#include <vector>
 
 #include "base/exit_reason.h"
 #include "base/file_types.h"
@@ -24,6 +26,33 @@ bool show_file_count() {
   return !settings.immediate && settings.silent == 0 && !run_totals.counting_pass;
 }
 
+// Files below a directory that cannot be read get no copy: the run says
+// so and cannot end as a success. The processing pass alone reports, so
+// that a directory is named once.
+void report_unreadable(const std::string& dir) {
+  if (run_totals.counting_pass) return;
+  std::printf("\nCan't read directory %s", dir.c_str());
+  read_failed = true;
+}
+
+// Reports a failed search of `dir`, except what is no fault: a pattern
+// that matches nothing, or a start path that does not exist (callers list
+// paths that may be absent).
+void report_failed_search(const std::string& dir, const platform::DirSearch& search,
+                          bool start_path) {
+  switch (search.failure()) {
+    case platform::SearchFailure::kNone:
+    case platform::SearchFailure::kNoMatch:
+      return;
+    case platform::SearchFailure::kMissing:
+      if (start_path) return;
+      break;
+    case platform::SearchFailure::kUnreadable:
+      break;
+  }
+  report_unreadable(dir);
+}
+
 void count_file(const std::string& dir, const platform::DirEntry& entry) {
   ++run_totals.files_counted;
   run_totals.bytes_counted += entry.size;
@@ -35,33 +64,46 @@ void count_file(const std::string& dir, const platform::DirEntry& entry) {
     run_totals.longest_path = path_len;
 }
 
-// Walks the subdirectories of `dir` that `search` (already started on
-// "*.*") reports, each before the next entry is taken.
-void walk_subdirectories(const std::string& dir, platform::DirSearch& search) {
-  platform::DirEntry entry;
-  while (search.next(&entry)) {
-    if (break_requested) end_run(USER_ABORTED);
-    if (!entry.is_dir || is_dot_entry(entry.name)) continue;
-    if (!run_totals.counting_pass) ++run_totals.directories;
-    walk_tree(dir + entry.name + platform::kPathSep);
+// One directory of the walk: its path and its "*.*" search, kept open
+// while its subdirectories are walked.
+struct Level {
+  std::string dir;
+  platform::DirSearch search;
+};
+
+// Starts the search of `dir` and puts it on the stack; false (reported
+// where that is due) when it cannot be searched.
+bool enter(const std::string& dir, bool start_path, std::vector<std::unique_ptr<Level>>* stack) {
+  std::unique_ptr<Level> level(new Level);
+  level->dir = dir;
+  if (!level->search.start(dir, "*.*")) {
+    report_failed_search(dir, level->search, start_path);
+    return false;
   }
+  // Alternate data streams of directories are reported by a later
+  // addition of the stream service; the walk has no stream step yet.
+  if (!settings.recurse && !run_totals.counting_pass) ++run_totals.directories;
+  stack->push_back(std::move(level));
+  return true;
 }
 
-}  // namespace
+// The next subdirectory that `level`'s search reports; false when there is
+// none left (or recursion is off).
+bool next_subdirectory(Level* level, std::string* child) {
+  if (!settings.recurse) return false;
+  platform::DirEntry entry;
+  while (level->search.next(&entry)) {
+    if (break_requested) end_run(USER_ABORTED);
+    if (!entry.is_dir || is_dot_entry(entry.name)) continue;
+    *child = level->dir + entry.name + platform::kPathSep;
+    return true;
+  }
+  report_failed_search(level->dir, level->search, false);
+  return false;
+}
 
-void walk_tree(const std::string& dir) {
-  {
-    platform::DirSearch search;
-    if (!search.start(dir, "*.*")) return;
-    // Alternate data streams of directories are reported by a later
-    // addition of the stream service; the walk has no stream step yet.
-    if (settings.recurse) {
-      walk_subdirectories(dir, search);
-    } else if (!run_totals.counting_pass) {
-      ++run_totals.directories;
-    }
-  }  // the search of `dir` is closed here
-
+// The files of `dir`, with the progress line showing the directory.
+void scan_directory_files(const std::string& dir) {
   int count_width = 0;
   int path_width = 0;
   if (settings.output != 0) {
@@ -76,11 +118,37 @@ void walk_tree(const std::string& dir) {
   }
 }
 
+}  // namespace
+
+// Every subdirectory is walked before the next entry of its parent is
+// taken, and the files of a directory are handled after all of its
+// subdirectories, deepest first. The levels live on a stack of their own,
+// not on the call stack, so that no depth of tree can exhaust it.
+void walk_tree(const std::string& dir) {
+  std::vector<std::unique_ptr<Level>> stack;
+  if (!enter(dir, true, &stack)) return;
+  while (!stack.empty()) {
+    Level* top = stack.back().get();
+    std::string child;
+    if (next_subdirectory(top, &child)) {
+      if (!run_totals.counting_pass) ++run_totals.directories;
+      enter(child, false, &stack);
+      continue;
+    }
+    const std::string done = top->dir;
+    stack.pop_back();  // the search of `done` is closed here
+    scan_directory_files(done);
+  }
+}
+
 void scan_patterns(const std::string& dir) {
   for (const std::string& pattern : option_values.file_spec_list) {
     if (!pattern.empty() && pattern[0] == '-') break;
     platform::DirSearch search;
-    if (!search.start(dir, pattern)) continue;
+    if (!search.start(dir, pattern)) {
+      report_failed_search(dir, search, false);
+      continue;
+    }
     platform::DirEntry entry;
     while (search.next(&entry)) {
       check_abort();
@@ -91,6 +159,7 @@ void scan_patterns(const std::string& dir) {
         convert_file(dir, entry.name);
       }
     }
+    report_failed_search(dir, search, false);
   }
 }
 

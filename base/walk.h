@@ -4,9 +4,14 @@
 
 #include <string>
 
-/// Walks directory `dir` (ending in the separator) and, with recursion on,
-/// every directory below it: counts the matching files in the counting
-/// pass, hands them to convert_file in the processing pass.
+/// Walks the start directory `dir` (ending in the separator) and, with
+/// recursion on, every directory below it: counts the matching files in the
+/// counting pass, hands them to convert_file in the processing pass. A start
+/// directory that does not exist is passed over without a word; in the
+/// processing pass, any directory that exists but cannot be read (and any
+/// subdirectory that vanished or cannot be reached) is named on standard
+/// output ("\nCan't read directory %s") and marks the run READ_ERROR. Depth
+/// is limited neither by the call stack nor by the system's path length.
 void walk_tree(const std::string& dir);
 
 /// Counts or converts the files of the one directory `dir` for every file

@@ -3,6 +3,7 @@
 #include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -83,16 +84,13 @@ void wait_for_return() {
   std::exit(1);
 }
 
-}  // namespace
 
-int main(int argc, char** argv) {
-  if (is_help_request(argc, argv)) show_help();
-
+int sift(int argc, char** argv, std::string* input_path) {
+  std::string& input = *input_path;
   SiftSettings settings;
   settings.ignore_case = name_ignores_case(argv[0]);
 
   // The input, and the checks of its first record before any output exists.
-  std::string input;
   std::FILE* in = open_sift_input(argv[1], &input);
 
   LineReader reader(in);
@@ -151,6 +149,7 @@ int main(int argc, char** argv) {
   std::uint64_t count = 0;
   std::string buffer;
   for (; status == LineReader::kLine; status = reader.next(&line)) {
+    check_interrupt();
     if (line.size() < kMinRecordLength) continue;
     buffer.clear();
     const std::size_t crs = sift_record(settings, count, &line, &buffer);
@@ -167,7 +166,19 @@ int main(int argc, char** argv) {
 
   std::printf("\rProcessed %8s records\n",
               format_grouped_long(static_cast<long>(count), 1).c_str());
-  std::fclose(in);
-  if (std::fclose(out) != 0) exit_write_failed(output);
-  return 0;
+  return finish_sift_run(in, out, output);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (is_help_request(argc, argv)) show_help();
+  begin_sift_run();
+  std::string input;
+  try {
+    return sift(argc, argv, &input);
+  } catch (const std::bad_alloc&) {
+    // A record larger than memory (a disk image named as the list).
+    exit_out_of_memory(input);
+  }
 }

@@ -1,14 +1,36 @@
 #include "colsift/sift_io.h"
 
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/fs.h"
+#include "platform/console.h"
+#include "platform/file_io.h"
 #include "platform/path.h"
 
 namespace {
 
 constexpr std::size_t kBlockSize = 1 << 16;
+
+volatile std::sig_atomic_t interrupted = 0;
+
+// The output while it is being written; removed by the failure exits.
+std::FILE* open_output = nullptr;
+std::string open_output_path;
+
+// An output that cannot be finished must not pass for a result: it is
+// removed, and standard output says so.
+void discard_output() {
+  if (open_output != nullptr) std::fclose(open_output);
+  open_output = nullptr;
+  if (open_output_path.empty()) return;
+  if (platform::remove_file(open_output_path))
+    std::printf("\nIncomplete output file %s removed", open_output_path.c_str());
+  else
+    std::printf("\nIncomplete output file %s could not be removed", open_output_path.c_str());
+  open_output_path.clear();
+  std::fflush(stdout);
+}
 
 }  // namespace
 
@@ -80,10 +102,14 @@ bool is_help_request(int argc, char** argv) {
   return argc < 3 || argv[1][0] == '?' || (argv[1][0] != '\0' && argv[1][1] == '?');
 }
 
+void begin_sift_run() {
+  platform::make_write_signals_failures();
+  platform::install_interrupt_handler(&interrupted);
+}
+
 std::FILE* open_sift_input(const char* arg, std::string* path) {
   *path = platform::full_path(arg);
-  // A directory opens as a file on some systems; it is no input.
-  std::FILE* in = platform::is_directory(*path) ? nullptr : std::fopen(path->c_str(), "rb");
+  std::FILE* in = platform::open_input(*path);
   if (in == nullptr) {
     std::fputs("\ncan't open input file", stdout);
     std::exit(1);
@@ -93,7 +119,7 @@ std::FILE* open_sift_input(const char* arg, std::string* path) {
 }
 
 bool read_list_file(const std::string& path, const std::function<bool(std::FILE*)>& read) {
-  std::FILE* file = platform::is_directory(path) ? nullptr : std::fopen(path.c_str(), "rb");
+  std::FILE* file = platform::open_input(path);
   if (file == nullptr) return false;
   const bool ok = read(file);
   std::fclose(file);
@@ -103,23 +129,55 @@ bool read_list_file(const std::string& path, const std::function<bool(std::FILE*
 std::FILE* create_sift_output(const std::string& input, std::string* path) {
   *path = sift_output_name(input);
   // Text mode: the platform's own line end.
-  std::FILE* out = std::fopen(path->c_str(), "w");
+  bool existed = false;
+  std::FILE* out = platform::create_output(*path, true, &existed);
   if (out == nullptr) {
     std::printf("nCan't create/open output filename %s", path->c_str());
     std::exit(1);
   }
+  open_output = out;
+  open_output_path = *path;
   std::printf("\nOutput file  %s\n\n", path->c_str());
   return out;
+}
+
+void check_interrupt() {
+  if (interrupted == 0) return;
+  std::fflush(stdout);
+  std::fputs("\nInterrupted\n", stderr);
+  discard_output();
+  std::exit(1);
 }
 
 void exit_read_failed(const std::string& path) {
   std::fflush(stdout);
   std::fprintf(stderr, "\nError reading input file %s\n", path.c_str());
+  discard_output();
   std::exit(1);
 }
 
 void exit_write_failed(const std::string& path) {
   std::fflush(stdout);
   std::fprintf(stderr, "\nError writing output file %s\n", path.c_str());
+  discard_output();
   std::exit(1);
+}
+
+void exit_out_of_memory(const std::string& input) {
+  std::fflush(stdout);
+  std::fprintf(stderr, "\nNot enough memory for a line of input file %s\n", input.c_str());
+  discard_output();
+  std::exit(1);
+}
+
+int finish_sift_run(std::FILE* in, std::FILE* out, const std::string& output) {
+  std::fclose(in);
+  open_output = nullptr;  // closed here, with its last write checked
+  if (std::fclose(out) != 0) exit_write_failed(output);
+  open_output_path.clear();
+  if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+    std::fputs("\nCan't write standard output\n", stderr);
+    return 1;
+  }
+  return 0;
 }

@@ -62,7 +62,13 @@ bool write_all(std::FILE* file, const std::string& data);
 /// of the first one.
 bool is_help_request(int argc, char** argv);
 
-/// Opens the input named by `arg` (made an absolute path into `*path`) and
+/// Makes failed writes of the program plain failures (no SIGPIPE or
+/// SIGXFSZ) and routes the interrupt signals to a flag that
+/// check_interrupt() reads. Called once, after the help pages.
+void begin_sift_run();
+
+/// Opens the input named by `arg` (made an absolute path into `*path`) as
+/// evidence is read (read-only, never blocking, a regular file only) and
 /// reports it ("\nInput opened %s"); when it cannot be opened, reports that
 /// and ends the process with 1.
 std::FILE* open_sift_input(const char* arg, std::string* path);
@@ -71,14 +77,29 @@ std::FILE* open_sift_input(const char* arg, std::string* path);
 /// it to `read`; false when it cannot be opened or read.
 bool read_list_file(const std::string& path, const std::function<bool(std::FILE*)>& read);
 
-/// Creates the "_tmp" output beside `input` (its path into `*path`) and
-/// reports it ("\nOutput file  %s\n\n"); when it cannot be created,
-/// reports that and ends the process with 1.
+/// Creates the "_tmp" output beside `input` (its path into `*path`) in text
+/// mode, replacing whatever stands at that name without writing through it
+/// (a link to the input included), and reports it ("\nOutput file  %s\n\n");
+/// when it cannot be created, reports that and ends the process with 1.
+/// Until finish_sift_run, every failure exit below removes it again.
 std::FILE* create_sift_output(const std::string& input, std::string* path);
 
-/// End the process with 1 after a failed read of the input or a failed
-/// write of the output, naming the file on the error stream.
+/// Ends the process with 1 when an interrupt signal has arrived, removing
+/// the unfinished output.
+void check_interrupt();
+
+/// End the process with 1 after a failed read of the input, a failed write
+/// of the output, or an allocation that failed while reading `input`,
+/// naming the file on the error stream. An output already created is
+/// incomplete: it is removed and named on standard output ("\nIncomplete
+/// output file %s removed").
 [[noreturn]] void exit_read_failed(const std::string& path);
 [[noreturn]] void exit_write_failed(const std::string& path);
+[[noreturn]] void exit_out_of_memory(const std::string& input);
+
+/// Closes the input and the output (checking the output's last write) and
+/// checks that standard output took every line. Returns the exit code: 0,
+/// or 1 after a message on the error stream when standard output failed.
+int finish_sift_run(std::FILE* in, std::FILE* out, const std::string& output);
 
 #endif  // COLSIFT_SIFT_IO_H_

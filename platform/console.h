@@ -54,7 +54,8 @@ void clear_screen(std::FILE* stream);
 bool console_is_utf8();
 
 /// Routes the interrupt signal (Ctrl-C; on POSIX also SIGTERM; on Windows
-/// also Ctrl-Break) to a handler that only stores 1 into `*flag`. A second
+/// also Ctrl-Break) to a handler that only stores 1 into `*flag`; calls it
+/// interrupts are not restarted (they fail with EINTR on POSIX). A second
 /// signal after the flag is set gets the system's default handling (the
 /// POSIX handler restores the terminal mode first).
 void install_interrupt_handler(volatile std::sig_atomic_t* flag);

@@ -15,6 +15,14 @@ struct DirEntry {
   std::uint64_t size = 0;
 };
 
+/// Why a search found nothing to report.
+enum class SearchFailure {
+  kNone,        ///< the search has not failed
+  kNoMatch,     ///< the directory was read whole; nothing matched
+  kMissing,     ///< no directory of that name exists
+  kUnreadable,  ///< the directory exists but cannot be read (whole)
+};
+
 /// A search of one directory for one wildcard pattern. Matching follows
 /// Windows (see wildcard.h). On POSIX the entries are a snapshot taken when
 /// the search starts, sorted by the name with ASCII letters upper-cased;
@@ -38,10 +46,16 @@ class DirSearch {
   /// The next entry; false at the end of the search.
   bool next(DirEntry* entry);
 
+  /// After start() or next() returned false: why. kUnreadable after next()
+  /// means the listing broke off before its end.
+  SearchFailure failure() const;
+
   /// Ends the search early; start() may be called again afterwards.
   void close();
 
  private:
+  bool fail(SearchFailure why);  // ends the search; returns false
+
   struct Impl;
   std::unique_ptr<Impl> impl_;
 };

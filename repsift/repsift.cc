@@ -2,6 +2,7 @@
 // the user asks for.
 #include <cstdio>
 #include <cstdlib>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -42,12 +43,8 @@ constexpr const char* kMainSource = "repsift/repsift.cc";
   std::exit(1);
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  if (is_help_request(argc, argv)) show_help();
-
-  std::string input;
+int sift(int argc, char** argv, std::string* input_path) {
+  std::string& input = *input_path;
   std::FILE* in = open_sift_input(argv[1], &input);
 
   // A strings file is read before the output is created, so that one that
@@ -82,6 +79,7 @@ int main(int argc, char** argv) {
   std::string buffer;
   LineReader::Status status;
   while ((status = reader.next(&line)) == LineReader::kLine) {
+    check_interrupt();
     if (line.size() < kMinLineLength) continue;
     buffer.clear();
     sift_line(requests, all_mode, line, &buffer);
@@ -89,7 +87,19 @@ int main(int argc, char** argv) {
   }
   if (status == LineReader::kError) exit_read_failed(input);
 
-  std::fclose(in);
-  if (std::fclose(out) != 0) exit_write_failed(output);
-  return 0;
+  return finish_sift_run(in, out, output);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (is_help_request(argc, argv)) show_help();
+  begin_sift_run();
+  std::string input;
+  try {
+    return sift(argc, argv, &input);
+  } catch (const std::bad_alloc&) {
+    // A line larger than memory (a disk image named as the report).
+    exit_out_of_memory(input);
+  }
 }

@@ -9,7 +9,7 @@
 #include "base/settings.h"
 #include "lib/generic7.h"
 #include "platform/dir_search.h"
-#include "platform/fs.h"
+#include "platform/file_io.h"
 #include "striptag/html_remover.h"
 #include "striptag/wide_text.h"
 
@@ -50,9 +50,29 @@ std::size_t read_block(std::FILE* in, unsigned char* buf, std::size_t want, bool
   return got;
 }
 
-void report_write_failure(const ConversionFiles& files) {
-  std::printf("\nCan't write output file %s", files.output_path.c_str());
+// A copy that is not complete must not pass for one: it is removed, and
+// the list says so.
+void discard_output(ConversionFiles* files) {
+  if (files->output) {
+    std::fclose(files->output);
+    files->output = nullptr;
+  }
+  if (platform::remove_file(files->output_path))
+    std::printf("\nIncomplete output file %s removed", files->output_path.c_str());
+  else
+    std::printf("\nIncomplete output file %s could not be removed", files->output_path.c_str());
+}
+
+void report_write_failure(ConversionFiles* files) {
+  std::printf("\nCan't write output file %s", files->output_path.c_str());
   write_failed = true;
+  discard_output(files);
+}
+
+void report_read_failure(ConversionFiles* files, const std::string& input_path) {
+  std::printf("\nCan't read input file %s", input_path.c_str());
+  read_failed = true;
+  discard_output(files);
 }
 
 // Closes the output, checking the flush of its last bytes; false when that
@@ -68,15 +88,54 @@ void close_input(ConversionFiles* files) {
   files->input = nullptr;
 }
 
-// The interrupt is honoured between blocks: what was written stays, the
-// files are closed and the run ends.
+// The interrupt is honoured between blocks: the copy under way is
+// incomplete and goes, and the run ends.
 [[noreturn]] void abort_conversion(ConversionFiles* files) {
-  if (files->output && !close_output(files)) report_write_failure(*files);
+  discard_output(files);
   if (files->input) close_input(files);
   end_run(USER_ABORTED);
 }
 
-void run_blocks(ConversionFiles* files, const std::string& input_path) {
+}  // namespace
+
+ConversionFiles::~ConversionFiles() {
+  // An output still open here was left half-way: an exception (out of
+  // memory) unwound the conversion.
+  if (output) discard_output(this);
+  if (input) std::fclose(input);
+}
+
+void alloc_conversion_buffers() {
+  if (input_block) return;
+  input_block.reset(new (std::nothrow) unsigned char[kConversionBlockSize]);
+  output_block.reset(new (std::nothrow) unsigned char[kOutputSize]);
+  if (!input_block || !output_block) end_run(INSUFFICIENT_MEMORY);
+}
+
+bool open_conversion(const std::string& input_path, ConversionFiles* files) {
+  files->input = platform::open_input(input_path);
+  if (!files->input) {
+    std::printf("\nCan't open input file %s", input_path.c_str());
+    read_failed = true;
+    return false;
+  }
+  files->output_path = input_path + ".ttx";
+  bool existed = false;
+  files->output = platform::create_output(files->output_path, false, &existed);
+  if (!files->output) {
+    std::printf("\nCan't open output file %s", files->output_path.c_str());
+    write_failed = true;
+    close_input(files);
+    return false;
+  }
+  if (!existed) platform::note_created_file(files->output_path);
+  // Every block goes out in one write, and a failed write shows at once.
+  std::setvbuf(files->output, nullptr, _IONBF, 0);
+  std::printf("\ncreated:  %s", files->output_path.c_str());
+  return true;
+}
+
+void convert_blocks(ConversionFiles* files, const std::string& input_path) {
   unsigned char* in = input_block.get();
   unsigned char* out = output_block.get();
   ConversionState state;
@@ -97,59 +156,23 @@ void run_blocks(ConversionFiles* files, const std::string& input_path) {
     // A read cut short by the interrupt signal is the interrupt, not a
     // fault of the input.
     if (read_error && break_requested) abort_conversion(files);
+    if (read_error) {
+      report_read_failure(files, input_path);
+      return;  // the input is closed with `files`
+    }
     const bool at_end = got < kConversionBlockSize;
-    if (got == 0 && !read_error) break;
+    if (got == 0) break;
     if (state.wide) got = fold_wide(in, got);
     const std::size_t n = remove_markup(in, got, &state, out);
     if (n != 0 && std::fwrite(out, 1, n, files->output) != n) {
-      report_write_failure(*files);
-      return;  // the caller's cleanup closes both files
-    }
-    if (read_error) {
-      std::printf("\nCan't read input file %s", input_path.c_str());
-      read_failed = true;
-      break;
+      report_write_failure(files);
+      return;
     }
     if (at_end) break;
     got = 0;
   }
-  if (!close_output(files)) report_write_failure(*files);
+  if (!close_output(files)) report_write_failure(files);
   close_input(files);
-}
-
-}  // namespace
-
-ConversionFiles::~ConversionFiles() {
-  if (output) std::fclose(output);
-  if (input) std::fclose(input);
-}
-
-void alloc_conversion_buffers() {
-  if (input_block) return;
-  input_block.reset(new (std::nothrow) unsigned char[kConversionBlockSize]);
-  output_block.reset(new (std::nothrow) unsigned char[kOutputSize]);
-  if (!input_block || !output_block) end_run(INSUFFICIENT_MEMORY);
-}
-
-bool open_conversion(const std::string& input_path, ConversionFiles* files) {
-  files->input = std::fopen(input_path.c_str(), "rb");
-  if (!files->input) {
-    std::printf("\nCan't open input file %s", input_path.c_str());
-    return false;
-  }
-  files->output_path = input_path + ".ttx";
-  const bool existed = platform::path_exists(files->output_path);
-  files->output = std::fopen(files->output_path.c_str(), "w+b");
-  if (!files->output) {
-    std::printf("\nCan't open output file %s", files->output_path.c_str());
-    close_input(files);
-    return false;
-  }
-  if (!existed) platform::note_created_file(files->output_path);
-  // Every block goes out in one write, and a failed write shows at once.
-  std::setvbuf(files->output, nullptr, _IONBF, 0);
-  std::printf("\ncreated:  %s", files->output_path.c_str());
-  return true;
 }
 
 void convert_file(const std::string& dir, const std::string& name) {
@@ -158,5 +181,5 @@ void convert_file(const std::string& dir, const std::string& name) {
   ConversionFiles files;
   if (!open_conversion(input_path, &files)) return;
   ++run_totals.files_done;
-  run_blocks(&files, input_path);
+  convert_blocks(&files, input_path);
 }

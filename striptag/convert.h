@@ -20,9 +20,9 @@ inline constexpr std::size_t kConversionBlockSize = 65536;
 /// before the first convert_file; later calls do nothing.
 void alloc_conversion_buffers();
 
-/// The two open files of one conversion. Whatever is still open when the
-/// object goes away is closed (unchecked: the checked close of the output
-/// is the converter's own step).
+/// The two open files of one conversion. An output still open when the
+/// object goes away was not finished: it is removed (and named) as an
+/// incomplete copy; the input is closed.
 struct ConversionFiles {
   std::FILE* input = nullptr;
   std::FILE* output = nullptr;
@@ -34,14 +34,23 @@ struct ConversionFiles {
   ~ConversionFiles();
 };
 
-/// Opens `input_path` for reading in binary mode and creates (or
-/// truncates) `input_path` + ".ttx" in binary mode for reading and
-/// writing. Writes "\nCan't open input file %s" or "\nCan't open output
-/// file %s" to standard output and returns false when either fails (the
-/// input is then closed again); otherwise writes "\ncreated:  %s" with the
-/// output name and returns true with both files open in `files`. A copy
-/// that did not exist before is recorded as created by this run, so that
-/// no later directory search takes it as an input.
+/// Opens `input_path` for reading as evidence is read (platform::open_input:
+/// a regular file only, never blocking) and creates `input_path` + ".ttx" in
+/// binary mode, replacing whatever stands at that name without writing
+/// through it (platform::create_output). Writes "\nCan't open input file
+/// %s" (and marks the run READ_ERROR) or "\nCan't open output file %s"
+/// (WRITE_ERROR) to standard output and returns false when either fails
+/// (the input is then closed again); otherwise writes "\ncreated:  %s"
+/// with the output name and returns true with both files open in `files`.
+/// A copy that did not exist before is recorded as created by this run, so
+/// that no later directory search takes it as an input.
 bool open_conversion(const std::string& input_path, ConversionFiles* files);
+
+/// Converts the open input of `files` block by block into its open output
+/// and closes both. A copy that cannot be finished (a failed read or write,
+/// the interrupt between blocks) is removed and named on standard output
+/// ("\nIncomplete output file %s removed") after the failure's own line;
+/// the interrupt then ends the run with USER_ABORTED.
+void convert_blocks(ConversionFiles* files, const std::string& input_path);
 
 #endif  // STRIPTAG_CONVERT_H_

@@ -15,6 +15,7 @@
 #include "base/settings.h"
 #include "lib/generic7.h"
 #include "platform/dir_search.h"
+#include "platform/file_io.h"
 #include "platform/fs.h"
 #include "platform/path.h"
 #include "striptag/html_remover.h"
@@ -190,7 +191,8 @@ TEST_F(ConvertTest, OutputThatCannotBeCreatedIsReportedAndNotCounted) {
   ASSERT_TRUE(fs::create_directory(dir_ + "page.htm.ttx"));
   EXPECT_EQ(convert("page.htm"), "\nCan't open output file " + dir_ + "page.htm.ttx");
   EXPECT_EQ(run_totals.files_done, 0);
-  EXPECT_FALSE(write_failed);
+  EXPECT_TRUE(write_failed) << "a selected file without its copy is no success";
+  EXPECT_FALSE(read_failed);
 }
 
 TEST_F(ConvertTest, ReadOnlyDirectoryGetsNoCopy) {
@@ -236,26 +238,40 @@ TEST_F(ConvertTest, LongPathsHaveNoFixedLimit) {
   EXPECT_EQ(read_file(sub + "page.htm.ttx"), "deep");
 }
 
-// The copy is a link to the always-full device, so every write to it
-// fails: the file is reported once and left, and the next file converts.
-TEST_F(ConvertTest, FailedWriteStopsThatFileAndTheNextGoesOn) {
+// Converts the open files of `files` as convert_file would and returns what
+// the converter wrote to standard output.
+std::string convert_open(ConversionFiles* files, const std::string& input_path) {
+  testing::internal::CaptureStdout();
+  convert_blocks(files, input_path);
+  std::fflush(stdout);
+  return testing::internal::GetCapturedStdout();
+}
+
+// The output stream is the always-full device, so every write to it fails:
+// the file is reported once, its copy removed, and the next file converts.
+TEST_F(ConvertTest, FailedWriteRemovesTheCopyAndTheNextGoesOn) {
   if (!platform::path_exists("/dev/full")) GTEST_SKIP() << "no /dev/full on this system";
-  std::error_code ec;
-  fs::create_symlink("/dev/full", dir_ + "big.htm.ttx", ec);
-  if (ec) GTEST_SKIP() << "cannot make a symbolic link here: " << ec.message();
+  const std::string copy = dir_ + "big.htm.ttx";
   write_file(dir_ + "big.htm", sample_page(3 * kConversionBlockSize));
+  write_file(copy, "the start of the copy");
   write_file(dir_ + "next.htm", "<b>next</b>");
-  EXPECT_EQ(convert("big.htm"), "\ncreated:  " + dir_ + "big.htm.ttx" +
-                                    "\nCan't write output file " + dir_ + "big.htm.ttx");
+  ConversionFiles files;
+  files.input = platform::open_input(dir_ + "big.htm");
+  files.output = std::fopen("/dev/full", "wb");
+  ASSERT_TRUE(files.input && files.output);
+  std::setvbuf(files.output, nullptr, _IONBF, 0);
+  files.output_path = copy;
+  EXPECT_EQ(convert_open(&files, dir_ + "big.htm"),
+            "\nCan't write output file " + copy + "\nIncomplete output file " + copy + " removed");
+  EXPECT_FALSE(platform::path_exists(copy));
   EXPECT_TRUE(write_failed);
   EXPECT_EQ(convert("next.htm"), "\ncreated:  " + dir_ + "next.htm.ttx");
   EXPECT_EQ(read_file(dir_ + "next.htm.ttx"), "next");
-  EXPECT_EQ(run_totals.files_done, 2);
   EXPECT_FALSE(read_failed);
 }
 
-TEST_F(ConvertTest, ReadErrorIsReportedAsSuch) {
-  // Where a directory opens as a file but every read of it fails (Linux),
+TEST_F(ConvertTest, ReadErrorRemovesTheCopy) {
+  // Where a directory opens as a stream but every read of it fails (Linux),
   // it stands for an input that breaks down while being read.
   const std::string folder = dir_ + "folder";
   ASSERT_TRUE(fs::create_directory(folder));
@@ -266,11 +282,28 @@ TEST_F(ConvertTest, ReadErrorIsReportedAsSuch) {
   std::fclose(probe);
   if (!read_fails) GTEST_SKIP() << "reading a directory does not fail here";
 
-  EXPECT_EQ(convert("folder"), "\ncreated:  " + dir_ + "folder.ttx" +
-                                   "\nCan't read input file " + dir_ + "folder");
+  const std::string copy = dir_ + "folder.ttx";
+  ConversionFiles files;
+  files.input = std::fopen(folder.c_str(), "rb");
+  bool existed = true;
+  files.output = platform::create_output(copy, false, &existed);
+  ASSERT_TRUE(files.input && files.output);
+  files.output_path = copy;
+  EXPECT_EQ(convert_open(&files, folder), "\nCan't read input file " + folder +
+                                              "\nIncomplete output file " + copy + " removed");
   EXPECT_TRUE(read_failed);
   EXPECT_FALSE(write_failed);
-  EXPECT_EQ(read_file(dir_ + "folder.ttx"), "");
+  EXPECT_FALSE(platform::path_exists(copy));
+}
+
+TEST_F(ConvertTest, InputThatIsNoRegularFileIsNotOpened) {
+  // A directory in a file's place stands for a FIFO or a device: neither is
+  // read, and nothing is created for it.
+  ASSERT_TRUE(fs::create_directory(dir_ + "folder"));
+  EXPECT_EQ(convert("folder"), "\nCan't open input file " + dir_ + "folder");
+  EXPECT_FALSE(platform::path_exists(dir_ + "folder.ttx"));
+  EXPECT_TRUE(read_failed);
+  EXPECT_EQ(run_totals.files_done, 0);
 }
 
 TEST(ConvertInterruptTest, InterruptEndsTheRunAsUserAborted) {
@@ -286,8 +319,9 @@ TEST(ConvertInterruptTest, InterruptEndsTheRunAsUserAborted) {
   break_requested = 1;
   EXPECT_EXIT(convert_file(dir, "page.htm"), testing::ExitedWithCode(1), "USER_ABORTED");
   break_requested = 0;
-  // The copy was created and closed before the run ended.
-  EXPECT_TRUE(platform::path_exists(dir + "page.htm.ttx"));
+  // The copy was created, then removed as incomplete before the run ended.
+  EXPECT_FALSE(platform::path_exists(dir + "page.htm.ttx"));
+  EXPECT_EQ(read_file(dir + "page.htm"), "<b>text</b>");
   fs::remove_all(folder, ec);
 }
 

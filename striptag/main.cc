@@ -15,6 +15,7 @@
 #include "base/walk.h"
 #include "lib/generic7.h"
 #include "platform/console.h"
+#include "platform/file_io.h"
 #include "platform/fs.h"
 #include "platform/path.h"
 #include "striptag/convert.h"
@@ -83,6 +84,7 @@ int run(int argc, char** argv) {
   args[0] = &program[0];
   args.push_back(nullptr);
 
+  platform::make_write_signals_failures();
   std::setvbuf(stdin, nullptr, _IONBF, 0);
   platform::console_begin_keys();
   install_break_handler();

@@ -68,6 +68,17 @@ void finish_accounting(int reason, const Elapsed& t) {
   option_values.acct_file = nullptr;
 }
 
+// The list of copies on standard output is part of the run's result: when
+// it could not be written whole, the error stream says so, and a run that
+// would have ended normally ends with WRITE_ERROR.
+int check_standard_output(int reason) {
+  static bool reported = false;
+  if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return reason;
+  if (!reported) std::fputs("\nCan't write standard output\n", stderr);
+  reported = true;
+  return reason == NORMAL_EXIT ? WRITE_ERROR : reason;
+}
+
 }  // namespace
 
 const char* exit_reason_text(int reason) {
@@ -99,6 +110,7 @@ void end_run(int reason) {
   run_totals.finish_time = now;
   const Elapsed t = split_elapsed(run_totals.finish_time - run_totals.start_time);
 
+  reason = check_standard_output(reason);
   if (reason != NORMAL_EXIT)
     std::fprintf(stderr, "\nAbnormal termination. Reason: %s\n\n", exit_reason_text(reason));
   if (settings.auto_width && list_output)
@@ -121,7 +133,7 @@ void end_run(int reason) {
     std::fclose(option_values.memo_file);
     option_values.memo_file = nullptr;
   }
-  std::fflush(stdout);
+  reason = check_standard_output(reason);
   std::fflush(stderr);
   platform::console_end_keys();
   std::exit(reason);

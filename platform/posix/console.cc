@@ -34,11 +34,11 @@ void restore_mode_signal_safe() {
   }
 }
 
-void set_handler(int sig, void (*handler)(int)) {
+void set_handler(int sig, void (*handler)(int), int flags = SA_RESTART) {
   struct sigaction action;
   action.sa_handler = handler;
   sigemptyset(&action.sa_mask);
-  action.sa_flags = SA_RESTART;
+  action.sa_flags = flags;
   sigaction(sig, &action, nullptr);
 }
 
@@ -260,8 +260,10 @@ bool console_is_utf8() {
 
 void install_interrupt_handler(volatile std::sig_atomic_t* flag) {
   g_interrupt_flag = flag;
-  set_handler(SIGINT, on_interrupt);
-  set_handler(SIGTERM, on_interrupt);
+  // Not restarted: a call that waits (a read of a slow device) returns, so
+  // that one interrupt always reaches the run's end.
+  set_handler(SIGINT, on_interrupt, 0);
+  set_handler(SIGTERM, on_interrupt, 0);
 }
 
 }  // namespace platform

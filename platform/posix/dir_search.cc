@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstddef>
 #include <cstdint>
 #include <iterator>
@@ -16,6 +17,7 @@
 #include <vector>
 
 #include "platform/path.h"
+#include "platform/posix/path_at.h"
 #include "platform/wildcard.h"
 
 namespace platform {
@@ -23,6 +25,7 @@ namespace platform {
 struct DirSearch::Impl {
   std::vector<DirEntry> entries;
   std::size_t next = 0;
+  SearchFailure failure = SearchFailure::kNone;
 };
 
 namespace {
@@ -45,11 +48,14 @@ class DirCloser {
 // Links to directories are never followed, so a walk cannot loop; FIFOs,
 // sockets, devices and dangling links are left out, since opening a FIFO
 // would block the run.
-enum class Kind { kSkip, kDir, kFile };
+// kUnreadable: the entry is listed but cannot be looked at (a directory
+// that may be listed but not searched); its kind is unknown.
+enum class Kind { kSkip, kDir, kFile, kUnreadable };
 
 Kind classify(int dir_fd, const char* name, std::uint64_t* size) {
   struct stat st;
-  if (fstatat(dir_fd, name, &st, AT_SYMLINK_NOFOLLOW) != 0) return Kind::kSkip;
+  if (fstatat(dir_fd, name, &st, AT_SYMLINK_NOFOLLOW) != 0)
+    return errno == ENOENT ? Kind::kSkip : Kind::kUnreadable;  // ENOENT: gone meanwhile
   if (S_ISDIR(st.st_mode)) return Kind::kDir;
   if (S_ISLNK(st.st_mode)) {
     if (fstatat(dir_fd, name, &st, 0) != 0 || !S_ISREG(st.st_mode)) return Kind::kSkip;
@@ -82,6 +88,7 @@ DirSearch::DirSearch() : impl_(new Impl) {}
 DirSearch::~DirSearch() = default;
 
 void DirSearch::close() {
+  impl_->failure = SearchFailure::kNone;
   impl_->entries.clear();
   impl_->entries.shrink_to_fit();
   impl_->next = 0;
@@ -101,12 +108,16 @@ bool DirSearch::start(const std::string& dir, const std::string& pattern) {
   }
   std::string open_name = dir_text.empty() ? std::string(".") : dir_text;
 
-  int fd = open(open_name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return false;
+  PathAt at;
+  int fd = resolve_path(open_name, &at)
+               ? openat(at.dir, at.name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)
+               : -1;
+  if (fd < 0) return fail(errno == ENOENT || errno == ENOTDIR ? SearchFailure::kMissing
+                                                              : SearchFailure::kUnreadable);
   DIR* stream = fdopendir(fd);
   if (stream == nullptr) {
     ::close(fd);
-    return false;
+    return fail(SearchFailure::kUnreadable);
   }
   DirCloser closer(stream);
 
@@ -115,7 +126,13 @@ bool DirSearch::start(const std::string& dir, const std::string& pattern) {
   if (full_dir.empty() || full_dir.back() != kPathSep) full_dir += kPathSep;
 
   std::vector<DirEntry> found;
-  while (struct dirent* ent = readdir(stream)) {
+  for (;;) {
+    errno = 0;
+    struct dirent* ent = readdir(stream);
+    if (ent == nullptr) {
+      if (errno != 0) return fail(SearchFailure::kUnreadable);
+      break;
+    }
     std::string name(ent->d_name);
     if (name == "." || name == "..") continue;  // added below, in front
     // Cheap tests first: the name, then the registry, then the stat.
@@ -123,6 +140,7 @@ bool DirSearch::start(const std::string& dir, const std::string& pattern) {
     if (is_created_file(full_dir + name)) continue;
     DirEntry entry;
     Kind kind = classify(fd, ent->d_name, &entry.size);
+    if (kind == Kind::kUnreadable) return fail(SearchFailure::kUnreadable);
     if (kind == Kind::kSkip) continue;
     entry.is_dir = (kind == Kind::kDir);
     if (entry.is_dir) entry.size = 0;
@@ -144,8 +162,17 @@ bool DirSearch::start(const std::string& dir, const std::string& pattern) {
   entries.reserve(entries.size() + found.size());
   std::move(found.begin(), found.end(), std::back_inserter(entries));
   impl_->next = 0;
-  return !entries.empty();
+  if (entries.empty()) return fail(SearchFailure::kNoMatch);
+  return true;
 }
+
+bool DirSearch::fail(SearchFailure why) {
+  close();
+  impl_->failure = why;
+  return false;
+}
+
+SearchFailure DirSearch::failure() const { return impl_->failure; }
 
 bool DirSearch::next(DirEntry* entry) {
   if (impl_->next >= impl_->entries.size()) return false;

@@ -49,12 +49,17 @@ struct DirSearch::Impl {
   WIN32_FIND_DATAA data;
   bool have_data = false;  // `data` holds an entry not yet handed out
   std::string full_dir;    // the searched directory, full, ending in '\'
+  SearchFailure failure = SearchFailure::kNone;
 
-  // Moves `data` to the next entry to report; false at the end.
+  // Moves `data` to the next entry to report; false at the end, with
+  // `failure` set when the listing broke off.
   bool advance(bool first_is_loaded) {
     bool loaded = first_is_loaded;
     for (;;) {
-      if (!loaded && !FindNextFileA(handle.get(), &data)) return false;
+      if (!loaded && !FindNextFileA(handle.get(), &data)) {
+        if (GetLastError() != ERROR_NO_MORE_FILES) failure = SearchFailure::kUnreadable;
+        return false;
+      }
       loaded = false;
       if (is_dir_link(data)) continue;
       if ((data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0 &&
@@ -72,13 +77,43 @@ DirSearch::~DirSearch() = default;
 void DirSearch::close() {
   impl_->handle.reset();
   impl_->have_data = false;
+  impl_->failure = SearchFailure::kNone;
 }
+
+bool DirSearch::fail(SearchFailure why) {
+  close();
+  impl_->failure = why;
+  return false;
+}
+
+SearchFailure DirSearch::failure() const { return impl_->failure; }
+
+namespace {
+
+// What a failed find-first says about the directory.
+SearchFailure failure_of(DWORD error) {
+  switch (error) {
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_NO_MORE_FILES:
+    case ERROR_INVALID_NAME:  // a pattern no name can match
+      return SearchFailure::kNoMatch;
+    case ERROR_PATH_NOT_FOUND:
+    case ERROR_DIRECTORY:
+    case ERROR_BAD_NETPATH:
+    case ERROR_BAD_PATHNAME:
+      return SearchFailure::kMissing;
+    default:  // access denied, a path too long for the system, I/O errors
+      return SearchFailure::kUnreadable;
+  }
+}
+
+}  // namespace
 
 bool DirSearch::start(const std::string& dir, const std::string& pattern) {
   close();
   std::string spec = dir + pattern;
   HANDLE h = FindFirstFileA(spec.c_str(), &impl_->data);
-  if (h == INVALID_HANDLE_VALUE) return false;
+  if (h == INVALID_HANDLE_VALUE) return fail(failure_of(GetLastError()));
   impl_->handle.reset(h);
 
   // The directory the entries live in: the pattern may bring directory
@@ -89,8 +124,11 @@ bool DirSearch::start(const std::string& dir, const std::string& pattern) {
   if (impl_->full_dir.empty() || impl_->full_dir.back() != kPathSep) impl_->full_dir += kPathSep;
 
   impl_->have_data = impl_->advance(true);
-  if (!impl_->have_data) close();
-  return impl_->have_data;
+  if (!impl_->have_data) {
+    return fail(impl_->failure == SearchFailure::kNone ? SearchFailure::kNoMatch
+                                                       : impl_->failure);
+  }
+  return true;
 }
 
 bool DirSearch::next(DirEntry* entry) {

@@ -26,7 +26,10 @@ class ColsiftTest : public ::testing::Test {
     write_file(path, bytes);
     return path;
   }
-  e2e::RunResult colsift(const std::vector<std::string>& args) { return run(COLSIFT_EXE, args); }
+  e2e::RunResult colsift(const std::vector<std::string>& args,
+                         const e2e::RunOptions& o = e2e::RunOptions()) {
+    return run(COLSIFT_EXE, args, o);
+  }
 
   // The console lines of a run up to the field list.
   std::string opened(const std::string& in, const std::string& out) {
@@ -239,12 +242,20 @@ TEST_F(ColsiftTest, ReadAndWriteFailuresAreNotSuccess) {
   EXPECT_EQ(read.out, "\nInput opened /proc/self/mem");
   EXPECT_EQ(read.err, "\nError reading input file /proc/self/mem\n");
 
-  // The output is a link to a device that is always full.
-  const std::string in = input("list.txt", kHeader + kRecord);
-  fs::create_symlink("/dev/full", dir_ / "list_tmp.txt");
-  const auto write = colsift({in, "Author:"});
+  // The output cannot grow beyond the file-size limit of the shell; the
+  // limit's signal is left at its default, which would end the process.
+  std::string records = kHeader;
+  while (records.size() < 4096) records += kRecord;
+  const std::string in = input("list.txt", records);
+  e2e::RunOptions o;
+  o.shell_prefix = "ulimit -f 1; ";
+  const auto write = colsift({in, "Author:"}, o);
   EXPECT_EQ(write.exit_code, 1);
   EXPECT_EQ(write.err, "\nError writing output file " + (dir_ / "list_tmp.txt") + "\n");
+  EXPECT_NE(write.out.find("\nIncomplete output file " + (dir_ / "list_tmp.txt") + " removed"),
+            std::string::npos)
+      << write.out;
+  EXPECT_FALSE(e2e::file_exists(dir_ / "list_tmp.txt"));
 }
 
 TEST_F(ColsiftTest, HelpPages) {

@@ -24,7 +24,10 @@ class RepsiftTest : public ::testing::Test {
     report_ = dir_ / "report.html";
     fs::copy_file(SAMPLES_DIR "/report.html", report_);
   }
-  e2e::RunResult repsift(const std::vector<std::string>& args) { return run(REPSIFT_EXE, args); }
+  e2e::RunResult repsift(const std::vector<std::string>& args,
+                         const e2e::RunOptions& o = e2e::RunOptions()) {
+    return run(REPSIFT_EXE, args, o);
+  }
   std::string opened(const std::string& in) {
     const std::string out = in.substr(0, in.rfind('.')) + "_tmp" + in.substr(in.rfind('.'));
     return "\nInput opened " + e2e::target_path(in) + "\nOutput file  " + e2e::target_path(out) +
@@ -134,11 +137,19 @@ TEST_F(RepsiftTest, Failures) {
 TEST_F(RepsiftTest, ReadAndWriteFailuresAreNotSuccess) {
   if (!e2e::have_failing_devices())
     GTEST_SKIP() << "needs /dev/full and /proc/self/mem and a native run";
-  // The output is a link to a device that is always full.
-  fs::create_symlink("/dev/full", dir_ / "report_tmp.html");
-  const auto write = repsift({report_, "Title"});
+  // The output cannot grow beyond the file-size limit of the shell; the
+  // limit's signal is left at its default, which would end the process.
+  e2e::RunOptions o;
+  o.shell_prefix = "ulimit -f 1; ";
+  const std::string big = dir_ / "big.html";
+  e2e::write_file(big, std::string(3000, 'x') + "\n");
+  const auto write = repsift({big, "Title"}, o);
   EXPECT_EQ(write.exit_code, 1);
-  EXPECT_EQ(write.err, "\nError writing output file " + (dir_ / "report_tmp.html") + "\n");
+  EXPECT_EQ(write.err, "\nError writing output file " + (dir_ / "big_tmp.html") + "\n");
+  EXPECT_NE(write.out.find("\nIncomplete output file " + (dir_ / "big_tmp.html") + " removed"),
+            std::string::npos)
+      << write.out;
+  EXPECT_FALSE(e2e::file_exists(dir_ / "big_tmp.html"));
 
   // Reading a process's memory at offset 0 fails: reported, exit 1. The
   // input is a link to it, so that the output can be made beside the link.

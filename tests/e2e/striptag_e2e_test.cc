@@ -137,10 +137,11 @@ TEST(StriptagRun, OutputThatCannotBeCreatedIsReportedAndSkipped) {
   write_file(t / "b.htm.ttx/keep", "a directory in the way of the copy");
   write_file(t / "b.htm", "B");
   RunResult r = striptag({"-f", "*.htm", "-p", t.path()});
-  EXPECT_EQ(r.exit_code, 0);
+  EXPECT_EQ(r.exit_code, 8) << "a selected file got no copy";
   EXPECT_EQ(r.out, created(t / "a.htm.ttx") + nl("\nCan't open output file ") +
                        target_path(t / "b.htm.ttx"));
-  EXPECT_EQ(fixed_elapsed(r.err), summary(1, 1));
+  EXPECT_EQ(fixed_elapsed(r.err),
+            nl("\nAbnormal termination. Reason: WRITE_ERROR\n\n") + summary(1, 1));
 }
 
 TEST(StriptagRun, FailedWriteIsReportedAndEndsWithWriteError) {
@@ -151,11 +152,14 @@ TEST(StriptagRun, FailedWriteIsReportedAndEndsWithWriteError) {
   write_file(t / "a.htm", big);
   write_file(t / "b.htm", "small");
   RunOptions o;
-  o.shell_prefix = "trap '' XFSZ; ulimit -f 64; ";  // 32 KiB or 64 KiB per file
+  // The limit's signal is left at its default, which would end the process.
+  o.shell_prefix = "ulimit -f 64; ";  // 32 KiB or 64 KiB per file
   RunResult r = striptag({"-f", "*.htm", "-p", t.path()}, o);
   EXPECT_EQ(r.exit_code, 8);
-  EXPECT_EQ(r.out, created(t / "a.htm.ttx") + nl("\nCan't write output file ") +
-                       target_path(t / "a.htm.ttx") + created(t / "b.htm.ttx"));
+  EXPECT_EQ(r.out, created(t / "a.htm.ttx") + "\nCan't write output file " + (t / "a.htm.ttx") +
+                       "\nIncomplete output file " + (t / "a.htm.ttx") + " removed" +
+                       created(t / "b.htm.ttx"));
+  EXPECT_FALSE(e2e::file_exists(t / "a.htm.ttx")) << "no truncated copy is left";
   EXPECT_EQ(read_file(t / "b.htm.ttx"), "small");
   EXPECT_EQ(fixed_elapsed(r.err),
             nl("\nAbnormal termination. Reason: WRITE_ERROR\n\n") + summary(1, 2));
@@ -163,23 +167,29 @@ TEST(StriptagRun, FailedWriteIsReportedAndEndsWithWriteError) {
 
 TEST(StriptagRun, InterruptSignalEndsTheRunBetweenBlocksAsUserAborted) {
   if (e2e::target_is_windows()) GTEST_SKIP() << "a POSIX signal sent to Wine is not a console Ctrl-C";
-  TempDir t;
   std::string big;
   while (big.size() < (48u << 20)) big += "<p>hello world &nbsp; again</p>\n";
-  write_file(t / "big.htm", big);
-  write_file(t / "small.htm", "s");
-  // Interrupt as soon as the first block of the copy is on disk.
-  const std::string script =
-      "cd '" + t.path() + "' && { '" + kExe + "' -f '*.htm' -p . </dev/null >out 2>err & pid=$!; "
-      "i=0; while [ ! -s big.htm.ttx ] && [ $i -lt 1000 ]; do sleep 0.01; i=$((i+1)); done; "
-      "kill -INT $pid; wait $pid; echo $? >rc; }";
-  ASSERT_EQ(std::system(script.c_str()), 0);
-  EXPECT_EQ(read_file(t / "rc"), "1\n");
-  EXPECT_EQ(read_file(t / "out"), created(t / "big.htm.ttx"));
-  EXPECT_LT(read_file(t / "big.htm.ttx").size(), big.size()) << "stopped inside the file";
-  EXPECT_FALSE(e2e::file_exists(t / "small.htm.ttx")) << "no file after the interrupt";
-  EXPECT_EQ(fixed_elapsed(read_file(t / "err")),
-            "\nAbnormal termination. Reason: USER_ABORTED\n\n" + summary(1, 1));
+  for (const char* sig : {"INT", "TERM"}) {
+    TempDir t;
+    write_file(t / "big.htm", big);
+    write_file(t / "small.htm", "s");
+    // Interrupt as soon as the first block of the copy is on disk.
+    const std::string script =
+        "cd '" + t.path() + "' && { '" + kExe + "' -f '*.htm' -p . </dev/null >out 2>err & " +
+        "pid=$!; i=0; while [ ! -s big.htm.ttx ] && [ $i -lt 1000 ]; do sleep 0.01; " +
+        "i=$((i+1)); done; kill -" + sig + " $pid; wait $pid; echo $? >rc; }";
+    ASSERT_EQ(std::system(script.c_str()), 0);
+    EXPECT_EQ(read_file(t / "rc"), "1\n") << sig;
+    EXPECT_EQ(read_file(t / "out"), created(t / "big.htm.ttx") + "\nIncomplete output file " +
+                                        (t / "big.htm.ttx") + " removed")
+        << sig;
+    EXPECT_FALSE(e2e::file_exists(t / "big.htm.ttx")) << sig << ": no truncated copy is left";
+    EXPECT_FALSE(e2e::file_exists(t / "small.htm.ttx")) << sig << ": no file after the interrupt";
+    EXPECT_EQ(read_file(t / "big.htm").size(), big.size()) << sig;
+    EXPECT_EQ(fixed_elapsed(read_file(t / "err")),
+              "\nAbnormal termination. Reason: USER_ABORTED\n\n" + summary(1, 1))
+        << sig;
+  }
 }
 
 TEST(StriptagRun, MissingStartDirectoryIsNoError) {

@@ -1,0 +1,38 @@
+// Opening the files a run reads and writes, so that an input is never
+// changed and an output is never written through something else.
+#ifndef PLATFORM_FILE_IO_H_
+#define PLATFORM_FILE_IO_H_
+
+#include <cstdio>
+#include <string>
+
+namespace platform {
+
+/// Opens `path` for reading in binary mode, as evidence is read: read-only,
+/// without ever blocking (a FIFO put where a file was answers at once), and
+/// on Linux without changing the access time where the system allows it.
+/// Only a regular file, or a link to one, is accepted; anything else gives
+/// nullptr, as a file that cannot be opened does.
+std::FILE* open_input(const std::string& path);
+
+/// Creates `path` as a new output, for reading and writing, in binary mode
+/// or (`text`) in text mode. Whatever stands at that name is replaced,
+/// never written through: a symbolic link there is removed and a new file
+/// made in its place (its target untouched); a file that has other names
+/// too (hard links, one of which may be an input) or that is no regular
+/// file is unlinked and made anew; only a regular file with a single name
+/// is truncated in place. `*existed` tells whether anything stood at that
+/// name before. nullptr when the file cannot be created.
+std::FILE* create_output(const std::string& path, bool text, bool* existed);
+
+/// Removes the file `path` itself (a link, not its target); true on success.
+bool remove_file(const std::string& path);
+
+/// Makes the write failures that the system signals (the reader of a pipe
+/// gone, the file-size limit reached) come back as failed writes, instead of
+/// ending the process. Nothing to do on Windows.
+void make_write_signals_failures();
+
+}  // namespace platform
+
+#endif  // PLATFORM_FILE_IO_H_
