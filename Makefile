@@ -2,10 +2,14 @@
 BUILD      ?= build
 BUILD_SAN  ?= build-san
 BUILD_WIN  ?= build-win32
+BUILD_FUZZ ?= build-fuzz
 JOBS       ?= 2
 CMAKE_ARGS ?=
+# make fuzz: seconds per target, and the targets (all when empty).
+FUZZ_SECONDS ?= 60
+FUZZ_TARGETS ?=
 
-.PHONY: all build test test-normal test-sanitize test-windows demo clean
+.PHONY: all build test test-normal test-sanitize test-windows fuzz demo clean
 
 all: build
 
@@ -31,8 +35,16 @@ test-windows:
 	cmake --build $(BUILD_WIN) -j $(JOBS)
 	bash tools/with-wine-prefix.sh ctest --test-dir $(BUILD_WIN) --output-on-failure
 
+# The libFuzzer targets (clang), each run FUZZ_SECONDS on a scratch copy of
+# its seed corpus; fails on any finding, kept in $(BUILD_FUZZ)/artifacts/.
+fuzz:
+	CC=clang CXX=clang++ cmake -S . -B $(BUILD_FUZZ) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DSUITE_FUZZ=ON $(CMAKE_ARGS)
+	cmake --build $(BUILD_FUZZ) -j $(JOBS) --target fuzz_targets
+	bash tests/fuzz/run_fuzz.sh $(BUILD_FUZZ) $(FUZZ_SECONDS) $(FUZZ_TARGETS)
+
 demo: build
 	sh samples/demo.sh $(BUILD)/bin
 
 clean:
-	rm -rf $(BUILD) $(BUILD_SAN)
+	rm -rf $(BUILD) $(BUILD_SAN) $(BUILD_FUZZ)

@@ -2,6 +2,8 @@
 // the reconciliation of the settings they leave.
 #include "base/options.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -395,7 +397,12 @@ class OptionParser {
         if (last == 'c') v.displace_count = 1;
       }
     }
-    if (v.displace_end != 0 && v.displace_count == 1) v.displace_end += v.displace;
+    if (v.displace_end != 0 && v.displace_count == 1) {
+      // Start plus count, held to the 32-bit range like each value itself:
+      // both may be at its limits.
+      const std::int64_t end = static_cast<std::int64_t>(v.displace_end) + v.displace;
+      v.displace_end = static_cast<int>(std::clamp<std::int64_t>(end, INT32_MIN, INT32_MAX));
+    }
   }
 
   // -q-letters or -q+letters; a '-' or '+' among the letters switches the

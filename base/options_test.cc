@@ -230,6 +230,14 @@ TEST(OptionsTest, LettersSetTheirFields) {
          EXPECT_EQ(v.displace_end, 50);
          EXPECT_EQ(v.displace_count, 0);
        }},
+      {"-D start,count past the 32-bit top is held there", {"-D1,3333333350c"}, [&] {
+         EXPECT_EQ(v.displace, 1);
+         EXPECT_EQ(v.displace_end, 2147483647);
+       }},
+      {"-D start,count past the 32-bit bottom is held there", {"-D-5,-2147483648c"}, [&] {
+         EXPECT_EQ(v.displace, -5);
+         EXPECT_EQ(v.displace_end, -2147483647 - 1);
+       }},
       {"-G and -L sizes", {"-G", "100", "-L200"}, [&] {
          EXPECT_EQ(s.greater, 1);
          EXPECT_EQ(v.greater_size, 100);
