@@ -1,6 +1,10 @@
 #include "tests/e2e/e2e_support.h"
 
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -56,7 +60,61 @@ std::string without_wine_notes(const std::string& err) {
   return out;
 }
 
+// Removes `name` below `dir_fd` with everything in it, through directory
+// descriptors, so that trees deeper than any path the system takes go too.
+// Tests may leave directories without rights behind; they get them back.
+void remove_tree(int dir_fd, const char* name) {
+  struct stat st;
+  if (fstatat(dir_fd, name, &st, AT_SYMLINK_NOFOLLOW) != 0) return;
+  if (S_ISDIR(st.st_mode)) {
+    fchmodat(dir_fd, name, 0700, 0);
+    const int fd = openat(dir_fd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd >= 0) {
+      std::vector<std::string> names;
+      if (DIR* d = fdopendir(dup(fd))) {
+        while (struct dirent* e = readdir(d)) {
+          const std::string n = e->d_name;
+          if (n != "." && n != "..") names.push_back(n);
+        }
+        closedir(d);
+      }
+      for (const std::string& n : names) remove_tree(fd, n.c_str());
+      close(fd);
+    }
+    unlinkat(dir_fd, name, AT_REMOVEDIR);
+  } else {
+    unlinkat(dir_fd, name, 0);
+  }
+}
+
 }  // namespace
+
+bool programs_sanitized() {
+#ifdef SUITE_E2E_SANITIZED
+  return true;
+#else
+  return false;
+#endif
+}
+
+bool unprivileged_prefix(std::string* prefix, std::string* why) {
+  prefix->clear();
+  if (geteuid() != 0) return true;
+  if (shell("setpriv --reuid=65534 --regid=65534 --clear-groups true 2>/dev/null") != 0) {
+    *why = "the tests run as root, and setpriv cannot drop to an unprivileged user here";
+    return false;
+  }
+  *prefix = "setpriv --reuid=65534 --regid=65534 --clear-groups ";
+  return true;
+}
+
+int shell(const std::string& script) {
+  const int status = std::system(script.c_str());
+  if (status == -1 || !WIFEXITED(status)) return -1;
+  return WEXITSTATUS(status);
+}
+
+std::string quoted(const std::string& text) { return shell_quote(text); }
 
 RunResult run(const std::string& exe, const std::vector<std::string>& args,
               const RunOptions& options) {
@@ -131,15 +189,7 @@ TempDir::TempDir() {
   std::abort();
 }
 
-TempDir::~TempDir() {
-  std::error_code ec;
-  // Tests may leave read-only directories behind; give the rights back first.
-  for (auto it = fs::recursive_directory_iterator(path_, ec);
-       !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
-    fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, ec);
-  }
-  fs::remove_all(path_, ec);
-}
+TempDir::~TempDir() { remove_tree(AT_FDCWD, path_.c_str()); }
 
 std::string TempDir::operator/(const std::string& rel) const {
   return (fs::path(path_) / rel).string();

@@ -53,8 +53,25 @@ std::string target_text(const std::string& text);
 /// natively, not through SUITE_RUNNER.
 bool have_failing_devices();
 
+/// True when the programs under test were built with AddressSanitizer,
+/// which reserves more address space than a memory limit leaves.
+bool programs_sanitized();
+
+/// A shell prefix that runs the program as an unprivileged user, so that
+/// permissions hold for it: empty when the tests do not run as root;
+/// setpriv to the user "nobody" when they do. False (with the reason in
+/// `*why`) when root cannot drop its privileges here.
+bool unprivileged_prefix(std::string* prefix, std::string* why);
+
+/// Runs `script` with /bin/sh; returns its exit status (-1 when it did not
+/// exit normally).
+int shell(const std::string& script);
+
+/// `text` quoted for the shell.
+std::string quoted(const std::string& text);
+
 /// A fresh temporary directory, removed with everything in it by the
-/// destructor.
+/// destructor (at any depth, whatever the rights left on it).
 class TempDir {
  public:
   TempDir();
