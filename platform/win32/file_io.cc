@@ -8,11 +8,32 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 namespace platform {
 namespace {
 
 constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+
+// The wide form of an ANSI path for the ...W calls, which are not held to
+// MAX_PATH as the ...A calls are: a path that long is made absolute and
+// given the "\\?\" prefix. Empty when the path cannot be converted.
+std::wstring wide_path(const std::string& path) {
+  const int n = MultiByteToWideChar(CP_ACP, 0, path.c_str(), -1, nullptr, 0);
+  if (n <= 0) return std::wstring();
+  std::vector<wchar_t> w(static_cast<size_t>(n));
+  MultiByteToWideChar(CP_ACP, 0, path.c_str(), -1, w.data(), n);
+  std::wstring wide(w.data());
+  if (wide.size() < MAX_PATH - 12 || wide.compare(0, 4, L"\\\\?\\") == 0) return wide;
+  const DWORD full_size = GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr);
+  if (full_size == 0) return wide;
+  std::vector<wchar_t> full(full_size + 1);
+  const DWORD got = GetFullPathNameW(wide.c_str(), full_size + 1, full.data(), nullptr);
+  if (got == 0 || got > full_size) return wide;
+  std::wstring abs(full.data(), got);
+  if (abs.compare(0, 2, L"\\\\") == 0) return L"\\\\?\\UNC\\" + abs.substr(2);
+  return L"\\\\?\\" + abs;
+}
 
 // Puts the handle into a C stream; closes it when that fails.
 std::FILE* to_stream(HANDLE h, int flags, const char* mode) {
@@ -38,11 +59,11 @@ bool is_sole_plain_file(const BY_HANDLE_FILE_INFORMATION& info) {
 // whether it can be emptied and reused; the handle is returned open in
 // `*h` when it can.
 enum class Existing { kReuse, kReplace, kDirectory, kFailed };
-Existing open_existing(const std::string& path, HANDLE* h) {
-  *h = CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+Existing open_existing(const std::wstring& path, HANDLE* h) {
+  *h = CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
                    nullptr, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
   if (*h == INVALID_HANDLE_VALUE) {
-    const DWORD attrs = GetFileAttributesA(path.c_str());
+    const DWORD attrs = GetFileAttributesW(path.c_str());
     if (attrs != INVALID_FILE_ATTRIBUTES && (attrs & FILE_ATTRIBUTE_DIRECTORY) != 0)
       return Existing::kDirectory;
     return Existing::kFailed;
@@ -57,11 +78,30 @@ Existing open_existing(const std::string& path, HANDLE* h) {
   return Existing::kReplace;
 }
 
+// Takes the name `path` away from what stands there, leaving the file
+// behind it its other names. A file still open elsewhere (the input, when
+// the name is a hard link to it) keeps a name it is deleted under until its
+// last handle closes, so the name is first moved aside and removed there.
+bool remove_name(const std::wstring& path) {
+  for (unsigned n = 0; n < 100; ++n) {
+    const std::wstring aside =
+        path + L".~" + std::to_wstring(GetCurrentProcessId()) + L"-" + std::to_wstring(n);
+    if (MoveFileExW(path.c_str(), aside.c_str(), 0)) {
+      DeleteFileW(aside.c_str());
+      return true;
+    }
+    const DWORD error = GetLastError();
+    if (error != ERROR_ALREADY_EXISTS && error != ERROR_FILE_EXISTS) return false;
+  }
+  return false;
+}
+
 }  // namespace
 
 std::FILE* open_input(const std::string& path) {
-  if (path.empty()) return nullptr;
-  HANDLE h = CreateFileA(path.c_str(), GENERIC_READ, kShareAll, nullptr, OPEN_EXISTING,
+  const std::wstring wide = wide_path(path);
+  if (path.empty() || wide.empty()) return nullptr;
+  HANDLE h = CreateFileW(wide.c_str(), GENERIC_READ, kShareAll, nullptr, OPEN_EXISTING,
                          FILE_ATTRIBUTE_NORMAL, nullptr);
   if (h == INVALID_HANDLE_VALUE) return nullptr;
   BY_HANDLE_FILE_INFORMATION info;
@@ -75,18 +115,19 @@ std::FILE* open_input(const std::string& path) {
 
 std::FILE* create_output(const std::string& path, bool text, bool* existed) {
   *existed = false;
-  if (path.empty()) return nullptr;
+  const std::wstring wide = wide_path(path);
+  if (path.empty() || wide.empty()) return nullptr;
   const int flags = text ? _O_TEXT : _O_BINARY;
   const char* mode = text ? "w+" : "w+b";
   for (int round = 0; round < 4; ++round) {
-    HANDLE h = CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE,
+    HANDLE h = CreateFileW(wide.c_str(), GENERIC_READ | GENERIC_WRITE,
                            FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, CREATE_NEW,
                            FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h != INVALID_HANDLE_VALUE) return to_stream(h, flags, mode);
     if (GetLastError() != ERROR_FILE_EXISTS && GetLastError() != ERROR_ALREADY_EXISTS)
       return nullptr;
     *existed = true;
-    switch (open_existing(path, &h)) {
+    switch (open_existing(wide, &h)) {
       case Existing::kReuse:
         if (!SetEndOfFile(h)) {
           CloseHandle(h);
@@ -94,8 +135,7 @@ std::FILE* create_output(const std::string& path, bool text, bool* existed) {
         }
         return to_stream(h, flags, mode);
       case Existing::kReplace:
-        // The name is removed; the file behind it keeps its other names.
-        if (!DeleteFileA(path.c_str())) return nullptr;
+        if (!remove_name(wide)) return nullptr;
         break;
       case Existing::kDirectory:
       case Existing::kFailed:
@@ -105,7 +145,10 @@ std::FILE* create_output(const std::string& path, bool text, bool* existed) {
   return nullptr;
 }
 
-bool remove_file(const std::string& path) { return !path.empty() && DeleteFileA(path.c_str()) != 0; }
+bool remove_file(const std::string& path) {
+  const std::wstring wide = wide_path(path);
+  return !path.empty() && !wide.empty() && DeleteFileW(wide.c_str()) != 0;
+}
 
 void make_write_signals_failures() {}
 
