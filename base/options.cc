@@ -9,9 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "base/ascii_text.h"
 #include "base/date_args.h"
 #include "base/exit_reason.h"
 #include "base/file_types.h"
+#include "base/ini_file.h"
 #include "base/long_options.h"
 #include "base/name_template.h"
 #include "base/run_log.h"
@@ -22,19 +24,7 @@
 
 namespace {
 
-char upper_ascii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
-char lower_ascii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool equals_ignore_case(const std::string& a, const char* b) {
-  std::string other(b);
-  if (a.size() != other.size()) return false;
-  for (std::size_t k = 0; k < a.size(); ++k) {
-    if (upper_ascii(a[k]) != upper_ascii(other[k])) return false;
-  }
-  return true;
-}
-
-bool is_ini_skip(const char* arg) { return equals_ignore_case(arg, "-.ini"); }
+bool is_ini_skip(const char* arg) { return equals_any_case(arg, "-.ini"); }
 
 // Attribute bits of -q.
 constexpr int kAttrReadOnly = 1;
@@ -155,14 +145,7 @@ class OptionParser {
         }
         if (!take_value(arg, j, true, &value)) usage_and_end();
         s.accounting = 1;
-        v.acct_path = platform::full_path(value);
-        if (v.acct_file != nullptr) {
-          std::fprintf(v.acct_file, "This file closed.\n");
-          std::fprintf(v.acct_file, "Accounting file overridden by option -1 file pointing to %s\n",
-                       v.acct_path.c_str());
-          std::fclose(v.acct_file);
-          v.acct_file = nullptr;
-        }
+        set_accounting_path(platform::full_path(value), AccountingSource::kOptionOne);
         return false;
       case '8':
         s.short_names = 1;
@@ -321,7 +304,7 @@ class OptionParser {
     std::string value;
     if (!take_value(arg, j, true, &value)) end_run(ILLEGAL_OPTION);
     s.output = 1;
-    if (equals_ignore_case(value, "stdout")) {
+    if (equals_any_case(value, "stdout")) {
       s.output = -1;
       s.append = 0;
       return false;
@@ -518,7 +501,7 @@ int parse_options(int argc, char** argv, Settings& s) {
 
   std::string acct;
   if (platform::get_env("ACCT", &acct)) {
-    option_values.acct_file = open_accounting(equals_ignore_case(acct, "ON") ? "acct-ing" : acct);
+    option_values.acct_file = open_accounting(equals_any_case(acct, "ON") ? "acct-ing" : acct);
   }
 
   bool skip_ini = false;

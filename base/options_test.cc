@@ -344,15 +344,26 @@ TEST(OptionsTest, ManyListItemsGrowTheLists) {
   EXPECT_EQ(option_values.path_list.size(), 400u);
 }
 
-TEST(OptionsTest, LongOptionsAreIgnoredWithAMessage) {
+TEST(OptionsTest, LongOptionsApplyInOrderAndARefusalEndsTheRun) {
   Outcome o = parse({"--recurse", "-r", "--"});
   ASSERT_EQ(o.reason, -1);
   EXPECT_EQ(o.out,
-            "\nIllegal or incomplete minusminus option of \"--recurse\" IGNORED\n"
-            "Please check the option compatability and rerun if necessary\n"
             "\nIllegal or incomplete minusminus option of \"--\" IGNORED\n"
             "Please check the option compatability and rerun if necessary\n");
-  EXPECT_EQ(settings.recurse, 1);
+  EXPECT_EQ(settings.recurse, 0);  // --recurse, then -r toggles it off
+
+  o = parse({"--exclude=*.tmp", "-x", "*.bak", "--not=*.old"});
+  EXPECT_EQ(option_values.exclude_list, (std::vector<std::string>{"*.BAK", "*.OLD"}));
+
+  o = parse({"-a", "--output=report.txt"});
+  EXPECT_EQ(settings.append, 0);
+
+  o = parse({"--recurse=On"});
+  EXPECT_EQ(o.reason, 5);
+  EXPECT_EQ(o.out, "\nIllegal option: recurse=On");
+  o = parse({"--output"});
+  EXPECT_EQ(o.reason, 5);
+  EXPECT_EQ(o.out, "\nIllegal option: output");
 }
 
 TEST(OptionsTest, ExclusionLimitIs128) {

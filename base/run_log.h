@@ -8,15 +8,27 @@
 
 #include "base/settings.h"
 
-/// Reads the INI file of standing settings into `s` and the option values
-/// (own INI file or the shared one). Called by the option parser after the
-/// environment and before the arguments, unless "-.ini" is an argument.
-void read_ini_file(int argc, char** argv, Settings& s);
-
 /// Opens the accounting file at `path` for appending and writes the star
 /// line that starts the run's block. Returns the open file, or null; it
 /// reports its own failures.
 std::FILE* open_accounting(const std::string& path);
+
+/// Where a new accounting path was named, for the lines that close the
+/// accounting file already open.
+enum class AccountingSource { kOptionOne, kLongOption, kIniFile };
+
+/// Takes `path` (already a full path) as the accounting path. When an
+/// accounting file is open, it is told so and closed: "This file closed.\n"
+/// and "Accounting file overridden by option -1 file pointing to %s\n"
+/// (-1), "... by .ini file pointing to %s\n" (INI file), or "Previous log
+/// closed, and %s opened\n" (long option). The new file is opened at the
+/// end of option processing.
+void set_accounting_path(const std::string& path, AccountingSource source);
+
+/// Chooses the memo file: `name` (a full path) or, when it is empty, the
+/// name the file-choice prompt gives; memo_name is set and memo_file opened
+/// on it for appending in text mode (a failure is left to the memo step).
+void choose_memo_file(const std::string& name);
 
 /// End of option processing, accounting part: opens the wanted accounting
 /// file (`accounting` set) and reports "\nAccounting file not opened\n"

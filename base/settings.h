@@ -96,6 +96,7 @@ struct OptionValues {
   std::vector<std::string> file_spec_list;  // no exact duplicates
   std::vector<std::string> path_list;       // full paths, no trailing separator
   std::vector<std::pair<char, int>> sort_keys;  // key letter, +1 or -1
+  int sort_none = 0;  // SORT=0: no sort at all
   std::string ini_text;
   std::FILE* source_file = nullptr;
   std::string tz_name = "TZ0";

@@ -12,6 +12,7 @@
 #include "platform/file_io.h"
 #include "striptag/html_remover.h"
 #include "striptag/wide_text.h"
+#include "striptag/xml_remover.h"
 
 namespace {
 
@@ -20,18 +21,20 @@ constexpr std::size_t kOutputSize = kHtmlOutputFactor * kConversionBlockSize;
 std::unique_ptr<unsigned char[]> input_block;
 std::unique_ptr<unsigned char[]> output_block;
 
+static_assert(kXmlOutputFactor <= kHtmlOutputFactor, "one output area serves both removers");
+
 // Per-file state carried from block to block.
 struct ConversionState {
   bool wide = false;
   HtmlRemoverState html;
+  XmlRemoverState xml;
 };
 
-// The one place that chooses the markup remover of a block. XML removal
-// (the noxml setting, which only the long options set) is not part of this
-// build; when it comes, it is called here when settings.noxml is on, and
-// every block of HTML removal stays as it is.
+// The one place that chooses the markup remover of a block: XML removal
+// when the noxml setting is on, else HTML removal.
 std::size_t remove_markup(const unsigned char* block, std::size_t length,
                           ConversionState* state, unsigned char* out) {
+  if (settings.noxml != 0) return remove_xml(block, length, settings.width, &state->xml, out);
   return remove_html(block, length, settings.width, &state->html, out);
 }
 
