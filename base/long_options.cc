@@ -85,7 +85,7 @@ int on_accounting(const Given& g, Settings& s) {
   if (!has_required(g)) return 1;
   s.accounting = 1;
   set_accounting_path(platform::full_path(g.value).substr(0, kMaxAcctPathLen),
-                      AccountingSource::kLongOption);
+                      AccountingSource::kLongOption, g.value);
   return 0;
 }
 

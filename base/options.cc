@@ -501,7 +501,9 @@ int parse_options(int argc, char** argv, Settings& s) {
 
   std::string acct;
   if (platform::get_env("ACCT", &acct)) {
-    option_values.acct_file = open_accounting(equals_any_case(acct, "ON") ? "acct-ing" : acct);
+    // Named for the messages about the file; `accounting` stays as it is.
+    option_values.acct_path = equals_any_case(acct, "ON") ? "acct-ing" : acct;
+    option_values.acct_file = open_accounting(option_values.acct_path);
   }
 
   bool skip_ini = false;

@@ -88,6 +88,7 @@ struct OptionCase {
 TEST(OptionsTest, LettersSetTheirFields) {
   const Settings& s = settings;
   const OptionValues& v = option_values;
+  const std::string acct = (std::filesystem::temp_directory_path() / "options_test_run.log").string();
   const std::int64_t default_older = [] {
     set_date_defaults();
     return option_values.older_stamp;
@@ -286,12 +287,18 @@ TEST(OptionsTest, LettersSetTheirFields) {
          EXPECT_EQ(s.time_kind, 'w');
        }},
       {"-Z", {"-Z"}, [&] { EXPECT_EQ(s.zulu, 1); }},
-      {"-1 names the accounting file", {"-1", "run.log"}, [&] {
+      {"-1 names the accounting file, opened at the end", {"-1", acct}, [&] {
          EXPECT_EQ(s.accounting, 1);
-         EXPECT_EQ(v.acct_path, platform::current_directory() + kSep + "run.log");
+         EXPECT_EQ(v.acct_path, acct);
+         ASSERT_NE(v.acct_file, nullptr);
+         std::fclose(option_values.acct_file);
+         option_values.acct_file = nullptr;
+         std::remove(acct.c_str());
+       }},
+      {"+1 clears accounting", {"-1" + acct, "+1"}, [&] {
+         EXPECT_EQ(s.accounting, 0);
          EXPECT_EQ(v.acct_file, nullptr);
        }},
-      {"+1 clears accounting", {"-1run.log", "+1"}, [&] { EXPECT_EQ(s.accounting, 0); }},
       {"lone - and + are ignored", {"-", "+", "-r"}, [&] { EXPECT_EQ(s.recurse, 1); }},
       {"-.ini: the next argument is an option whatever it begins with", {"-.ini", "zr"}, [&] {
          EXPECT_EQ(s.recurse, 1);

@@ -63,7 +63,10 @@ void finish_accounting(int reason, const Elapsed& t) {
     std::fprintf(acct, "\nMEMO\n%s", memo_text.c_str());
     memo_text.clear();
   }
-  std::fclose(acct);
+  // The block is the run's record: a failure to write it is said.
+  const bool failed = std::ferror(acct) != 0;
+  if (std::fclose(acct) != 0 || failed)
+    std::fprintf(stderr, "\nCan't write accounting file %s\n", option_values.acct_path.c_str());
   if (option_values.memo_file == acct) option_values.memo_file = nullptr;
   option_values.acct_file = nullptr;
 }
@@ -129,8 +132,11 @@ void end_run(int reason) {
   if (secondary_list && secondary_list != stderr) std::fclose(secondary_list);
   if (option_values.acct_file) finish_accounting(reason, t);
   if (settings.memo && option_values.memo_file && !memo_text.empty()) {
-    std::fprintf(option_values.memo_file, "\nMEMO\n%s", memo_text.c_str());
-    std::fclose(option_values.memo_file);
+    std::FILE* memo = option_values.memo_file;
+    std::fprintf(memo, "\nMEMO\n%s", memo_text.c_str());
+    const bool failed = std::ferror(memo) != 0;
+    if (std::fclose(memo) != 0 || failed)
+      std::fprintf(stderr, "\nCan't write memo file %s\n", option_values.memo_name.c_str());
     option_values.memo_file = nullptr;
   }
   reason = check_standard_output(reason);

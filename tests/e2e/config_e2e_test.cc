@@ -116,7 +116,8 @@ TEST(StriptagConfig, IniFileThatCannotBeOpenedIsReportedAndPassedOver) {
   o.stdin_text = "\n";
   RunResult r = c.striptag({}, o);
   EXPECT_EQ(r.exit_code, 0);
-  EXPECT_EQ(r.out.substr(0, 25), e2e::nl("\nCouldn't open .ini file\n"));
+  const std::string message = e2e::nl("\nCouldn't open .ini file\n");
+  EXPECT_EQ(r.out.substr(0, message.size()), message);
   EXPECT_TRUE(e2e::file_exists(c.t / "tree/top.htm.ttx"));
 }
 
