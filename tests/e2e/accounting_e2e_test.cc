@@ -125,7 +125,9 @@ TEST(StriptagAccounting, LaterSourcesCloseTheEarlierFileWithTheirLine) {
   for (const auto& k : cases) {
     SCOPED_TRACE(k.what);
     Case c;
-    const std::string other = c.t / "work/other.log";
+    // The INI file's value is upper-cased where file names ignore case.
+    const bool upper = !k.ini.empty() && e2e::target_is_windows();
+    const std::string other = c.t / (upper ? "work/OTHER.LOG" : "work/other.log");
     if (!k.ini.empty()) write_file(c.t / "work/STRIPTAG.ini", k.ini);
     RunOptions o;
     o.env = {{"ACCT", c.t / "work/first.log"}};
@@ -211,8 +213,9 @@ TEST(StriptagAccounting, MemoWithoutAFileOfItsOwnEndsTheAccountingBlock) {
   Case c;
   const std::string log = c.t / "work/run.log";
   RunOptions o;
-  // The memo file prompt is answered with an empty line (no file).
-  o.stdin_text = "\nsecured on site\n\n\n";
+  // The memo file prompt is answered with an empty line (no file); the
+  // Windows build asks with a dialog, which Wine without a display cancels.
+  o.stdin_text = e2e::target_is_windows() ? "secured on site\n\n\n" : "\nsecured on site\n\n\n";
   RunResult r = c.striptag({"-.ini", "-1", log, "--memo", "-p", c.tree()}, o);
   ASSERT_EQ(r.exit_code, 0) << r.out << r.err;
   const std::string text = fixed_times(read_file(log));
