@@ -265,8 +265,8 @@ void NtfsVolume::unmount() {
   if (!mounted_) return;
   const std::string root = shell_quote(root_);
   // A lazy unmount as the last resort: the image must not stay mounted.
-  if (shell("fusermount -u " + root + " 2>/dev/null || umount " + root + " 2>/dev/null || umount -l " +
-            root) != 0) {
+  if (shell("fusermount3 -u " + root + " 2>/dev/null || fusermount -u " + root +
+            " 2>/dev/null || umount " + root + " 2>/dev/null || umount -l " + root) != 0) {
     std::fprintf(stderr, "could not unmount %s\n", root_.c_str());
   }
   mounted_ = false;
