@@ -11,13 +11,7 @@ bool split_one(std::uint64_t raw, bool gmt, TimeParts* out) {
   if (raw == 0) return true;
   platform::CalendarParts p;
   if (!platform::file_time_parts(raw, !gmt, &p)) return false;
-  out->month = p.month;
-  out->day = p.day;
-  out->year = p.year;
-  out->hour = p.hour;
-  out->minute = p.minute;
-  out->second = p.second;
-  out->millisecond = p.millisecond;
+  *out = TimeParts{p.month, p.day, p.year, p.hour, p.minute, p.second, p.millisecond};
   if (p.hour > 24 || p.year == 1601) {
     out->hour = 0;
     out->minute = 0;
