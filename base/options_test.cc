@@ -373,6 +373,40 @@ TEST(OptionsTest, LongOptionsApplyInOrderAndARefusalEndsTheRun) {
   EXPECT_EQ(o.out, "\nIllegal option: output");
 }
 
+TEST(OptionsTest, StreamLongOptionTakesOnOrOff) {
+  struct Case {
+    const char* arg;
+    int reason;  // -1: accepted
+    int stream;
+    std::string out;
+  };
+  const Case cases[] = {
+      {"--stream", -1, 1, ""},
+      {"--str", -1, 1, ""},
+      {"--STREAM", -1, 1, ""},
+      {"--stream=", 5, 0, "\nIllegal option: stream="},
+      {"--stream=ON", -1, 1, ""},
+      {"--stream=on", -1, 1, ""},
+      {"--stream=OFF", -1, 0, ""},
+      {"--str=off", -1, 0, ""},
+      {"--stream=Off", 5, 0, "\nIllegal option: stream=Off"},
+      {"--stream=yes", 5, 0, "\nIllegal option: stream=yes"},
+      {"--Stream", -1, 0,
+       "\nIllegal or incomplete minusminus option of \"--Stream\" IGNORED\n"
+       "Please check the option compatability and rerun if necessary\n"},
+  };
+  for (const Case& c : cases) {
+    Outcome o = parse({c.arg});
+    EXPECT_EQ(o.reason, c.reason) << c.arg;
+    EXPECT_EQ(o.out, c.out) << c.arg;
+    if (c.reason == -1) {
+      EXPECT_EQ(settings.stream, c.stream) << c.arg;
+    }
+  }
+  parse({"--stream", "--stream=OFF"});
+  EXPECT_EQ(settings.stream, 0) << "the last one given wins";
+}
+
 TEST(OptionsTest, ExclusionLimitIs128) {
   std::vector<std::string> args = {"-x"};
   for (int i = 0; i < 128; ++i) args.push_back("*." + std::to_string(i));

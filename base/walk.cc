@@ -8,6 +8,7 @@
 #include "base/file_types.h"
 #include "base/run_state.h"
 #include "base/settings.h"
+#include "base/streams.h"
 #include "lib/generic7.h"
 #include "platform/dir_search.h"
 #include "platform/path.h"
@@ -65,11 +66,43 @@ void count_file(const std::string& dir, const platform::DirEntry& entry) {
 }
 
 // One directory of the walk: its path and its "*.*" search, kept open
-// while its subdirectories are walked.
+// while its subdirectories are walked. An entry taken from the search
+// before the subdirectories are looked for waits in `pending`.
 struct Level {
   std::string dir;
   platform::DirSearch search;
+  bool has_pending = false;
+  platform::DirEntry pending;
 };
+
+bool next_entry(Level* level, platform::DirEntry* entry) {
+  if (level->has_pending) {
+    level->has_pending = false;
+    *entry = level->pending;
+    return true;
+  }
+  return level->search.next(entry);
+}
+
+// The streams of the directory `level` searches, in the processing pass
+// on an NTFS volume, when its first entry is "." (a root directory has
+// none, so its streams are never looked at).
+void report_directory_streams(Level* level) {
+  if (run_totals.counting_pass || !settings.stream || volume_kind != 2) return;
+  if (!level->search.next(&level->pending)) return;
+  if (level->pending.name != ".") {
+    level->has_pending = true;  // a subdirectory, perhaps: walked later
+    return;
+  }
+  std::string path = level->dir;
+  if (!path.empty() && path.back() == platform::kPathSep) path.pop_back();
+  const int count = list_streams(path, stream_table);
+  run_totals.streams_found += count;
+  if (count > 0) {
+    report_streams(count, path, stream_table);
+    ++run_totals.stream_dirs;
+  }
+}
 
 // Starts the search of `dir` and puts it on the stack; false (reported
 // where that is due) when it cannot be searched.
@@ -80,8 +113,7 @@ bool enter(const std::string& dir, bool start_path, std::vector<std::unique_ptr<
     report_failed_search(dir, level->search, start_path);
     return false;
   }
-  // Alternate data streams of directories are reported by a later
-  // addition of the stream service; the walk has no stream step yet.
+  report_directory_streams(level.get());
   if (!settings.recurse && !run_totals.counting_pass) ++run_totals.directories;
   stack->push_back(std::move(level));
   return true;
@@ -92,7 +124,7 @@ bool enter(const std::string& dir, bool start_path, std::vector<std::unique_ptr<
 bool next_subdirectory(Level* level, std::string* child) {
   if (!settings.recurse) return false;
   platform::DirEntry entry;
-  while (level->search.next(&entry)) {
+  while (next_entry(level, &entry)) {
     if (break_requested) end_run(USER_ABORTED);
     if (!entry.is_dir || is_dot_entry(entry.name)) continue;
     *child = level->dir + entry.name + platform::kPathSep;

@@ -6,7 +6,6 @@
 #include <sys/statfs.h>
 #include <sys/statvfs.h>
 #include <sys/types.h>
-#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -16,15 +15,10 @@
 #include <vector>
 
 #include "platform/path.h"
+#include "platform/posix/ntfs_volume.h"
 
 namespace platform {
 namespace {
-
-// File-system magic numbers as statfs reports them (linux/magic.h).
-constexpr unsigned long kNtfs3Magic = 0x7366746eUL;   // "ntfs" (ntfs3 driver)
-constexpr unsigned long kNtfsMagic = 0x5346544eUL;    // old ntfs driver
-constexpr unsigned long kFuseMagic = 0x65735546UL;    // fuse and fuseblk
-constexpr unsigned long kMsdosMagic = 0x4d44UL;       // vfat and msdos
 
 bool is_regular_file(const std::string& path) {
   struct stat st;
@@ -66,14 +60,9 @@ bool disk_free_bytes(const std::string& root, std::uint64_t* bytes) {
 }
 
 int volume_kind(const std::string& path) {
-  struct statfs fs;
   const char* p = path.empty() ? "." : path.c_str();
-  if (statfs(p, &fs) != 0) return 1;
-  unsigned long magic = static_cast<unsigned long>(fs.f_type) & 0xffffffffUL;
-  if (magic == kNtfs3Magic || magic == kNtfsMagic) return 2;
-  // ntfs-3g mounts through FUSE; it alone answers this attribute.
-  if (magic == kFuseMagic && getxattr(p, "system.ntfs_attrib", nullptr, 0) >= 0) return 2;
-  if (magic == kMsdosMagic) return 4;
+  if (ntfs_driver_of_path(p) != NtfsDriver::kNone) return 2;
+  if (is_fat_volume(p)) return 4;
   return 1;
 }
 

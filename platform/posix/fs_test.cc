@@ -1,5 +1,6 @@
 #include "platform/fs.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
@@ -11,7 +12,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/file_times.h"
 #include "platform/path.h"
+#include "platform/streams.h"
 
 namespace platform {
 namespace {
@@ -131,13 +134,69 @@ class FsVolumeTest : public FsTest {
   std::vector<std::string> mounted_;
 };
 
+// Skips the test, saying why, when this machine cannot mount an NTFS
+// volume; fails it where CI requires the volume tests (SUITE_REQUIRE_NTFS=1).
+#define SKIP_WITHOUT_NTFS(why)                                                     \
+  do {                                                                             \
+    const char* required = std::getenv("SUITE_REQUIRE_NTFS");                      \
+    if (required != nullptr && std::string(required) == "1")                       \
+      FAIL() << "SUITE_REQUIRE_NTFS=1: " << (why);                                 \
+    GTEST_SKIP() << (why);                                                         \
+  } while (0)
+
 TEST_F(FsVolumeTest, NtfsThroughNtfs3g) {
-  if (!have("mkntfs") || !have("ntfs-3g")) GTEST_SKIP() << "mkntfs or ntfs-3g missing (Debian package ntfs-3g)";
-  if (!make_volume("ntfs", "mkntfs -F -q -f", "ntfs-3g")) GTEST_SKIP() << "cannot mount an ntfs-3g volume here";
+  if (!have("mkntfs") || !have("ntfs-3g")) SKIP_WITHOUT_NTFS("mkntfs or ntfs-3g missing (Debian package ntfs-3g)");
+  if (!make_volume("ntfs", "mkntfs -F -q -f", "ntfs-3g")) SKIP_WITHOUT_NTFS("cannot mount an ntfs-3g volume here");
   EXPECT_EQ(volume_kind(root_ + "ntfs/"), 2);
   ASSERT_TRUE(make_directory(root_ + "ntfs/sub"));
   EXPECT_EQ(volume_kind(root_ + "ntfs/sub/"), 2);
   EXPECT_EQ(volume_kind(root_), 1) << "the volume around the mount point";
+}
+
+// On ntfs-3g the "user." attributes of a directory are its named streams.
+TEST_F(FsVolumeTest, NtfsStreamsAndCreationTime) {
+  if (!have("mkntfs") || !have("ntfs-3g") || !have("setfattr"))
+    SKIP_WITHOUT_NTFS("mkntfs, ntfs-3g or setfattr missing (Debian packages ntfs-3g, attr)");
+  if (!make_volume("ntfs", "mkntfs -F -q -f", "ntfs-3g")) SKIP_WITHOUT_NTFS("cannot mount an ntfs-3g volume here");
+  const std::string d = root_ + "ntfs/d";
+  ASSERT_TRUE(make_directory(d));
+  // More than ten, given out of order, one empty, one of 250 bytes.
+  const std::string long_name(250, 'L');
+  const std::vector<std::pair<std::string, int>> given = {
+      {"s12", 12}, {"s03", 3}, {"empty", 0}, {long_name, 1}, {"s01", 1}, {"s02", 2},
+      {"s04", 4},  {"s05", 5}, {"s06", 6},   {"s07", 7},     {"s08", 8}, {"s09", 9}};
+  for (const auto& g : given) {
+    std::string cmd = "setfattr -n 'user." + g.first + "' -v '" + std::string(g.second, 'x') + "' '" + d + "'";
+    ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
+  }
+  std::string cmd = "setfattr -n system.ntfs_crtime_be -v 0x01d503da75b75280 '" + d + "'";
+  ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
+
+  std::vector<StreamEntry> streams;
+  ASSERT_EQ(list_directory_streams(d, &streams), StreamListing::kComplete);
+  std::vector<std::pair<std::string, std::uint64_t>> got;
+  for (const StreamEntry& e : streams) got.emplace_back(e.name, e.size);
+  const std::vector<std::pair<std::string, std::uint64_t>> want = {
+      {":empty:$DATA", 0}, {":" + long_name + ":$DATA", 1}, {":s01:$DATA", 1}, {":s02:$DATA", 2},
+      {":s03:$DATA", 3},   {":s04:$DATA", 4},   {":s05:$DATA", 5},   {":s06:$DATA", 6},
+      {":s07:$DATA", 7},   {":s08:$DATA", 8},   {":s09:$DATA", 9},   {":s12:$DATA", 12}};
+  EXPECT_EQ(got, want) << "every stream, in the order NTFS keeps them";
+
+  RawFileTimes times;
+  ASSERT_TRUE(read_file_times(d, &times));
+  EXPECT_EQ(times.creation, 0x01d503da75b75280ULL) << "the creation time ntfs-3g keeps";
+  EXPECT_EQ(stream_time_path(d, ":s01"), d) << "a stream has the times of its directory";
+
+  // Attributes off NTFS are no streams; a missing directory is not opened.
+  std::string off = root_ + "plain";
+  ASSERT_TRUE(make_directory(off));
+  if (std::system(("setfattr -n user.notes -v x '" + off + "' 2>/dev/null").c_str()) != 0) {
+    // a file system without user attributes: nothing there to mistake
+  }
+  EXPECT_EQ(list_directory_streams(off, &streams), StreamListing::kComplete);
+  EXPECT_TRUE(streams.empty());
+  EXPECT_EQ(list_directory_streams(root_ + "missing", &streams), StreamListing::kNotOpened);
+  EXPECT_EQ(enable_backup_privileges(), PrivilegeStep::kDone);
 }
 
 TEST_F(FsVolumeTest, Fat32) {
@@ -146,6 +205,59 @@ TEST_F(FsVolumeTest, Fat32) {
     GTEST_SKIP() << "cannot mount a vfat volume here (kernel without vfat, or no loop devices)";
   }
   EXPECT_EQ(volume_kind(root_ + "fat/"), 4);
+}
+
+TEST_F(FsTest, FileTimesOfAFile) {
+  file("f", "x");
+  // 2010-08-30 12:55:30.25 UTC written, 2021-03-04 12:55:00 UTC read.
+  struct timespec ts[2];
+  ts[0].tv_sec = 1614862500;
+  ts[0].tv_nsec = 0;
+  ts[1].tv_sec = 1283172930;
+  ts[1].tv_nsec = 250000099;  // below the 100 ns unit: dropped
+  ASSERT_EQ(utimensat(AT_FDCWD, (root_ + "f").c_str(), ts, 0), 0);
+  RawFileTimes t;
+  ASSERT_TRUE(read_file_times(root_ + "f", &t));
+  EXPECT_EQ(t.write, 129276465302500000ULL);
+  EXPECT_EQ(t.access, (1614862500ULL + 11644473600ULL) * 10000000ULL);
+  EXPECT_TRUE(t.creation == 0 || t.creation > t.write) << "a birth time, or none; never the change time";
+  EXPECT_FALSE(read_file_times(root_ + "missing", &t));
+}
+
+// Local times follow TZ when it is set.
+TEST(FileTimeParts, UtcAndLocalByZone) {
+  const char* old_tz = std::getenv("TZ");
+  const std::string saved = old_tz != nullptr ? old_tz : "";
+  struct Case {
+    const char* tz;
+    bool local;
+    int day, hour, minute;
+  };
+  const Case cases[] = {
+      {"XST-5", false, 30, 12, 55},  // UTC whatever the zone
+      {"XST-5", true, 30, 17, 55},
+      {"YST+13", true, 29, 23, 55},  // the day before
+      {"UTC0", true, 30, 12, 55},
+  };
+  for (const Case& c : cases) {
+    setenv("TZ", c.tz, 1);
+    CalendarParts p;
+    ASSERT_TRUE(file_time_parts(129276465302500000ULL, c.local, &p)) << c.tz;
+    EXPECT_EQ(p.year, 2010) << c.tz;
+    EXPECT_EQ(p.month, 8) << c.tz;
+    EXPECT_EQ(p.day, c.day) << c.tz;
+    EXPECT_EQ(p.hour, c.hour) << c.tz;
+    EXPECT_EQ(p.minute, c.minute) << c.tz;
+    EXPECT_EQ(p.second, 30) << c.tz;
+    EXPECT_EQ(p.millisecond, 250) << c.tz;
+  }
+  CalendarParts p;
+  EXPECT_FALSE(file_time_parts(0x8000000000000000ULL, false, &p)) << "beyond the range Windows takes";
+  if (old_tz != nullptr)
+    setenv("TZ", saved.c_str(), 1);
+  else
+    unsetenv("TZ");
+  tzset();
 }
 
 TEST(FsEnv, VariablesAndComputerName) {

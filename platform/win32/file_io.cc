@@ -10,30 +10,12 @@
 #include <string>
 #include <vector>
 
+#include "platform/win32/wide_path.h"
+
 namespace platform {
 namespace {
 
 constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
-
-// The wide form of an ANSI path for the ...W calls, which are not held to
-// MAX_PATH as the ...A calls are: a path that long is made absolute and
-// given the "\\?\" prefix. Empty when the path cannot be converted.
-std::wstring wide_path(const std::string& path) {
-  const int n = MultiByteToWideChar(CP_ACP, 0, path.c_str(), -1, nullptr, 0);
-  if (n <= 0) return std::wstring();
-  std::vector<wchar_t> w(static_cast<size_t>(n));
-  MultiByteToWideChar(CP_ACP, 0, path.c_str(), -1, w.data(), n);
-  std::wstring wide(w.data());
-  if (wide.size() < MAX_PATH - 12 || wide.compare(0, 4, L"\\\\?\\") == 0) return wide;
-  const DWORD full_size = GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr);
-  if (full_size == 0) return wide;
-  std::vector<wchar_t> full(full_size + 1);
-  const DWORD got = GetFullPathNameW(wide.c_str(), full_size + 1, full.data(), nullptr);
-  if (got == 0 || got > full_size) return wide;
-  std::wstring abs(full.data(), got);
-  if (abs.compare(0, 2, L"\\\\") == 0) return L"\\\\?\\UNC\\" + abs.substr(2);
-  return L"\\\\?\\" + abs;
-}
 
 // Puts the handle into a C stream; closes it when that fails.
 std::FILE* to_stream(HANDLE h, int flags, const char* mode) {

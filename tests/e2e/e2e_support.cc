@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -227,6 +228,60 @@ std::vector<std::string> list_dir(const std::string& dir) {
     names.push_back(it->path().filename().string());
   std::sort(names.begin(), names.end());
   return names;
+}
+
+NtfsVolume::NtfsVolume() : image_(dir_ / "ntfs.img"), root_(dir_ / "mnt") {
+  if (shell("command -v mkntfs >/dev/null 2>&1 && command -v ntfs-3g >/dev/null 2>&1") != 0) {
+    why_ = "mkntfs or ntfs-3g is missing (Debian package ntfs-3g)";
+    return;
+  }
+  if (shell("command -v setfattr >/dev/null 2>&1") != 0) {
+    why_ = "setfattr is missing (Debian package attr)";
+    return;
+  }
+  if (!file_exists("/dev/fuse")) {
+    why_ = "/dev/fuse is missing: no FUSE here to mount an ntfs-3g volume";
+    return;
+  }
+  std::error_code ec;
+  fs::create_directory(root_, ec);
+  if (shell("truncate -s 16M " + shell_quote(image_) + " && mkntfs -F -q -f " + shell_quote(image_) +
+            " >/dev/null 2>&1") != 0) {
+    why_ = "mkntfs could not make an image";
+    return;
+  }
+  if (!mount("")) why_ = "ntfs-3g could not mount an image (FUSE not usable here?)";
+}
+
+NtfsVolume::~NtfsVolume() { unmount(); }
+
+bool NtfsVolume::mount(const std::string& options) {
+  mounted_ = shell("ntfs-3g " + options + shell_quote(image_) + " " + shell_quote(root_) +
+                   " >/dev/null 2>&1") == 0;
+  return mounted_;
+}
+
+void NtfsVolume::unmount() {
+  if (!mounted_) return;
+  const std::string root = shell_quote(root_);
+  // A lazy unmount as the last resort: the image must not stay mounted.
+  if (shell("fusermount3 -u " + root + " 2>/dev/null || fusermount -u " + root +
+            " 2>/dev/null || umount " + root + " 2>/dev/null || umount -l " + root) != 0) {
+    std::fprintf(stderr, "could not unmount %s\n", root_.c_str());
+  }
+  mounted_ = false;
+}
+
+bool NtfsVolume::remount_read_only() {
+  unmount();
+  if (mount("-o ro ")) return true;
+  why_ = "ntfs-3g could not mount the image read-only";
+  return false;
+}
+
+bool ntfs_required() {
+  const char* v = std::getenv("SUITE_REQUIRE_NTFS");
+  return v != nullptr && std::string(v) == "1";
 }
 
 }  // namespace e2e

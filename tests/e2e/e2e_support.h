@@ -86,6 +86,38 @@ class TempDir {
   std::string path_;
 };
 
+/// A fresh NTFS volume: an image made with mkntfs in a temporary directory
+/// and mounted with ntfs-3g (FUSE). The destructor unmounts it and removes
+/// the image, also after a failed test.
+class NtfsVolume {
+ public:
+  NtfsVolume();
+  ~NtfsVolume();
+  NtfsVolume(const NtfsVolume&) = delete;
+  NtfsVolume& operator=(const NtfsVolume&) = delete;
+  /// False when the volume could not be made or mounted; why() says why.
+  bool mounted() const { return mounted_; }
+  const std::string& why() const { return why_; }
+  /// The mount point (the volume's root directory), without a separator.
+  const std::string& root() const { return root_; }
+  /// Mounts the volume again, read-only, as evidence is mounted: nothing,
+  /// a directory listing included, changes its times any more.
+  bool remount_read_only();
+
+ private:
+  bool mount(const std::string& options);
+  void unmount();
+  TempDir dir_;
+  std::string image_;
+  std::string root_;
+  std::string why_;
+  bool mounted_ = false;
+};
+
+/// True when the NTFS tests must run rather than skip: the environment
+/// variable SUITE_REQUIRE_NTFS is 1 (set by CI, where FUSE must work).
+bool ntfs_required();
+
 /// Writes `bytes` to `path`, creating missing parent directories.
 void write_file(const std::string& path, const std::string& bytes);
 /// The whole file; empty when it cannot be read.
