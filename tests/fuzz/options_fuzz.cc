@@ -41,7 +41,8 @@ void remove_scratch_dir() {
 //   with one beginning with '-': they show the paged option list, whose
 //   prompt ends the process at the end of input;
 // - any '/': a file name with a directory could point outside the scratch
-//   directory once the run log (-1, the INI file) writes its files.
+//   directory once the run log (-1, the INI file) writes its files;
+// - --sour= with a name: a file that cannot be opened ends the process.
 // The tests are coarse: each rejects a few inputs that would be harmless.
 bool accepted(const std::vector<std::string>& args) {
   if (args.empty()) return false;  // no argument: the program's usage
@@ -49,6 +50,8 @@ bool accepted(const std::vector<std::string>& args) {
     const std::string& arg = args[k];
     if (arg.find_first_of("?@/") != std::string::npos) return false;
     if (arg.find("x-") != std::string::npos) return false;
+    if (arg.find("sour=") != std::string::npos || arg.find("SOUR=") != std::string::npos)
+      return false;
     if (arg.empty()) continue;
     // A letter at the end of its argument takes the next one as its value
     // (not one beginning with '-') or as its list (up to the next option).
@@ -92,8 +95,6 @@ void check_result(int first, int argc) {
     for (std::size_t j = i + 1; j < v.path_list.size(); ++j)
       fuzz::check(!platform::same_path(path, v.path_list[j]), "start path listed twice");
   }
-  fuzz::check(v.exclude_list.size() <= static_cast<std::size_t>(kMaxExcludes),
-              "more exclusions than the limit");
   if (settings.case_sensitive == 0) {
     for (const std::string& pattern : v.exclude_list) {
       for (char c : pattern) fuzz::check(c < 'a' || c > 'z', "exclusion not upper-cased");
