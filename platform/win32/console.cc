@@ -126,7 +126,34 @@ void clear_screen(std::FILE* stream) {
   SetConsoleCursorPosition(h, home);
 }
 
-bool console_is_utf8() { return false; }
+ConsoleCharset console_charset() { return ConsoleCharset::kCp437; }
+
+namespace {
+
+// True when the two handles lead to one file, pipe or console. Which pipe
+// a handle is cannot be told here; two pipes are taken as one, since
+// ordered lines matter more than the buffer.
+bool same_destination(HANDLE a, HANDLE b) {
+  if (a == b) return true;
+  const DWORD kind = GetFileType(a);
+  if (kind != GetFileType(b)) return false;
+  if (kind == FILE_TYPE_PIPE) return true;
+  if (kind == FILE_TYPE_CHAR) return is_console(a) && is_console(b);
+  BY_HANDLE_FILE_INFORMATION ia;
+  BY_HANDLE_FILE_INFORMATION ib;
+  if (kind != FILE_TYPE_DISK || !GetFileInformationByHandle(a, &ia) ||
+      !GetFileInformationByHandle(b, &ib))
+    return false;
+  return ia.dwVolumeSerialNumber == ib.dwVolumeSerialNumber &&
+         ia.nFileIndexHigh == ib.nFileIndexHigh && ia.nFileIndexLow == ib.nFileIndexLow;
+}
+
+}  // namespace
+
+void order_console_streams() {
+  if (same_destination(GetStdHandle(STD_OUTPUT_HANDLE), GetStdHandle(STD_ERROR_HANDLE)))
+    std::setvbuf(stdout, nullptr, _IONBF, 0);
+}
 
 void install_interrupt_handler(volatile std::sig_atomic_t* flag) {
   g_interrupt_flag = flag;
