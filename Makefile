@@ -58,16 +58,18 @@ fuzz:
 demo: build
 	sh samples/demo.sh $(BUILD)/bin
 
-# Installs under $(DESTDIR)$(PREFIX); the files laid down are listed in
-# $(BUILD)/install_manifest.txt, which `make uninstall` removes again.
+# Installs under $(DESTDIR)$(PREFIX); the files laid down, DESTDIR
+# included, are listed in $(MANIFEST), which `make uninstall` removes again.
+MANIFEST = $(BUILD)/installed-files.txt
 install: build
 	DESTDIR=$(DESTDIR) cmake --build $(BUILD) --target install
+	@sed 's|^|$(DESTDIR)|' $(BUILD)/install_manifest.txt > $(MANIFEST)
+	@echo "installed files listed in $(MANIFEST)"
 
 uninstall:
-	@test -f $(BUILD)/install_manifest.txt || \
-	  { echo "nothing to uninstall: no $(BUILD)/install_manifest.txt" >&2; exit 1; }
-	@tr '\n' '\0' < $(BUILD)/install_manifest.txt | xargs -0 rm -fv
-	@rm -f $(BUILD)/install_manifest.txt
+	@test -f $(MANIFEST) || { echo "nothing to uninstall: no $(MANIFEST)" >&2; exit 1; }
+	@tr '\n' '\0' < $(MANIFEST) | xargs -0 rm -fv
+	@rm -f $(MANIFEST)
 
 # A Debian package of the suite in $(BUILD)/package/.
 package: build
