@@ -60,28 +60,18 @@ _striptag_complete() {
   esac
 }
 
-# colsift LIST (STRING... | FIELDFILE | -)
-_colsift_complete() {
+# colsift LIST (STRING... | FIELDFILE | -) and
+# repsift REPORT (STRING... | STRINGSFILE | --ALL); $1 is the command.
+_sift_complete() {
   local cur=${COMP_WORDS[COMP_CWORD]}
   COMPREPLY=()
-  if [ "$COMP_CWORD" -eq 1 ]; then
-    _text_suite_add -W "--help --version" -- "$cur"; _text_suite_add -f -- "$cur"
-  elif [ "$COMP_CWORD" -eq 2 ]; then
-    _text_suite_add -f -- "$cur"
-  fi
-}
-
-# repsift REPORT (STRING... | STRINGSFILE | --ALL)
-_repsift_complete() {
-  local cur=${COMP_WORDS[COMP_CWORD]}
-  COMPREPLY=()
-  if [ "$COMP_CWORD" -eq 1 ]; then
-    _text_suite_add -W "--help --version" -- "$cur"; _text_suite_add -f -- "$cur"
-  elif [ "$COMP_CWORD" -eq 2 ]; then
-    _text_suite_add -W "--ALL" -- "$cur"; _text_suite_add -f -- "$cur"
-  fi
+  case $COMP_CWORD in
+    1) _text_suite_add -W "--help --version" -- "$cur"; _text_suite_add -f -- "$cur" ;;
+    2)
+      [ "$1" = repsift ] && _text_suite_add -W "--ALL" -- "$cur"
+      _text_suite_add -f -- "$cur" ;;
+  esac
 }
 
 complete -o filenames -F _striptag_complete STRIPTAG
-complete -o filenames -F _colsift_complete colsift COLSIFT
-complete -o filenames -F _repsift_complete repsift
+complete -o filenames -F _sift_complete colsift COLSIFT repsift

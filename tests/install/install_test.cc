@@ -165,6 +165,7 @@ TEST(Package, DebianPackageInstallsAndRuns) {
 }
 
 // What bash offers for a command line; the last word is being completed.
+// Like bash, the function gets the command's name as its first argument.
 std::string complete(const std::vector<std::string>& words) {
   std::string array;
   for (const std::string& w : words) array += " " + quoted(w);
@@ -173,7 +174,7 @@ std::string complete(const std::vector<std::string>& words) {
               quoted("source " + kSource + "/completion/text-suite.bash; COMP_WORDS=(" + array +
                      "); COMP_CWORD=$((${#COMP_WORDS[@]} - 1)); "
                      "f=$(complete -p \"${COMP_WORDS[0]}\" | sed 's/.* -F \\([^ ]*\\) .*/\\1/'); "
-                     "$f; printf '%s\\n' \"${COMPREPLY[@]}\""),
+                     "$f \"${COMP_WORDS[0]}\"; printf '%s\\n' \"${COMPREPLY[@]}\""),
           &out);
   return out;
 }
