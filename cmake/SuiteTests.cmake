@@ -18,7 +18,10 @@ function(suite_test_executable name)
 endfunction()
 
 # suite_add_gtest(<name>): registers the GoogleTest binary <name> with CTest,
-# its results kept in test-results/<name>.xml.
+# its results kept in test-results/<name>.xml. The path is relative to the
+# build directory, where the test runs: a Windows test binary under Wine
+# does not take a POSIX absolute path as one.
 function(suite_add_gtest name)
-  add_test(NAME ${name} COMMAND ${name} --gtest_output=xml:${SUITE_TEST_RESULTS_DIR}/${name}.xml)
+  add_test(NAME ${name} COMMAND ${name} --gtest_output=xml:test-results/${name}.xml
+           WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
 endfunction()

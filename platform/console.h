@@ -58,8 +58,7 @@ ConsoleCharset console_charset();
 
 /// Keeps the lines of standard output and of the error stream in the order
 /// the program wrote them when both go to the same file, pipe or terminal:
-/// standard output is then unbuffered, like the error stream. Call before
-/// anything is written.
+/// both streams are then unbuffered. Call before anything is written.
 void order_console_streams();
 
 /// Routes the interrupt signal (Ctrl-C; on POSIX also SIGTERM; on Windows
