@@ -5,35 +5,47 @@ BUILD_WIN  ?= build-win32
 BUILD_FUZZ ?= build-fuzz
 JOBS       ?= 2
 CMAKE_ARGS ?=
+# make install: where the suite goes (DESTDIR, when set, is put in front).
+PREFIX     ?= /usr/local
+DESTDIR    ?=
 # make fuzz: seconds per target, and the targets (all when empty).
 FUZZ_SECONDS ?= 60
 FUZZ_TARGETS ?=
 
-.PHONY: all build test test-normal test-sanitize test-windows fuzz demo clean
+# A quiet log: no "Entering directory" lines from the nested makes, no
+# configure chatter once a build directory exists.
+MAKEFLAGS += --no-print-directory
+CONFIGURE  = cmake --log-level=WARNING -S .
+
+.PHONY: all build test test-normal test-sanitize test-windows fuzz demo clean \
+        install uninstall package
 
 all: build
 
+# The three programs only; test binaries are built by the test targets.
 build:
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_ARGS)
+	$(CONFIGURE) -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DCMAKE_INSTALL_PREFIX=$(PREFIX) $(CMAKE_ARGS)
 	cmake --build $(BUILD) -j $(JOBS)
 
 test-normal: build
-	ctest --test-dir $(BUILD) --output-on-failure
+	cmake --build $(BUILD) -j $(JOBS) --target suite_tests
+	bash tools/run-tests.sh $(BUILD) normal
 
 test-sanitize:
-	cmake -S . -B $(BUILD_SAN) -DCMAKE_BUILD_TYPE=Debug -DSUITE_SANITIZE=ON $(CMAKE_ARGS)
-	cmake --build $(BUILD_SAN) -j $(JOBS)
-	ctest --test-dir $(BUILD_SAN) --output-on-failure
+	$(CONFIGURE) -B $(BUILD_SAN) -DCMAKE_BUILD_TYPE=Debug -DSUITE_SANITIZE=ON $(CMAKE_ARGS)
+	cmake --build $(BUILD_SAN) -j $(JOBS) --target all suite_tests
+	bash tools/run-tests.sh $(BUILD_SAN) sanitize
 
 test: test-normal test-sanitize
 
 # The 32-bit Windows build (MinGW-w64), tested under Wine in a fresh prefix.
 test-windows:
 	bash tools/install-windows-deps.sh
-	cmake -S . -B $(BUILD_WIN) -DCMAKE_TOOLCHAIN_FILE=cmake/toolchain-mingw32.cmake \
+	$(CONFIGURE) -B $(BUILD_WIN) -DCMAKE_TOOLCHAIN_FILE=cmake/toolchain-mingw32.cmake \
 	  -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_ARGS)
-	cmake --build $(BUILD_WIN) -j $(JOBS)
-	bash tools/with-wine-prefix.sh ctest --test-dir $(BUILD_WIN) --output-on-failure
+	cmake --build $(BUILD_WIN) -j $(JOBS) --target all suite_tests
+	bash tools/with-wine-prefix.sh bash tools/run-tests.sh $(BUILD_WIN) windows
 
 # The libFuzzer targets (clang), each run FUZZ_SECONDS on a scratch copy of
 # its seed corpus; fails on any finding, kept in $(BUILD_FUZZ)/artifacts/.
@@ -45,6 +57,23 @@ fuzz:
 
 demo: build
 	sh samples/demo.sh $(BUILD)/bin
+
+# Installs under $(DESTDIR)$(PREFIX); the files laid down, DESTDIR
+# included, are listed in $(MANIFEST), which `make uninstall` removes again.
+MANIFEST = $(BUILD)/installed-files.txt
+install: build
+	DESTDIR=$(DESTDIR) cmake --build $(BUILD) --target install
+	@sed 's|^|$(DESTDIR)|' $(BUILD)/install_manifest.txt > $(MANIFEST)
+	@echo "installed files listed in $(MANIFEST)"
+
+uninstall:
+	@test -f $(MANIFEST) || { echo "nothing to uninstall: no $(MANIFEST)" >&2; exit 1; }
+	@tr '\n' '\0' < $(MANIFEST) | xargs -0 rm -fv
+	@rm -f $(MANIFEST)
+
+# A Debian package of the suite in $(BUILD)/package/.
+package: build
+	cmake --build $(BUILD) --target package
 
 clean:
 	rm -rf $(BUILD) $(BUILD_SAN) $(BUILD_FUZZ)

@@ -22,27 +22,30 @@ constexpr const char kVersionTime[] = "14:00:00";
 constexpr int kScreenWidth = 80;
 constexpr int kFrameWidth = 76;
 
-// Box-drawing bytes of code page 437 and the characters they show.
+// Box-drawing bytes of code page 437, the characters they show in UTF-8,
+// and plain ASCII stand-ins of the same width.
 struct Cp437Char {
   unsigned char byte;
   const char* utf8;
+  const char* ascii;
 };
 constexpr Cp437Char kCp437[] = {
-    {0xC9, "\xE2\x95\x94"}, {0xCD, "\xE2\x95\x90"}, {0xBB, "\xE2\x95\x97"},
-    {0xBA, "\xE2\x95\x91"}, {0xC8, "\xE2\x95\x9A"}, {0xBC, "\xE2\x95\x9D"},
-    {0xFB, "\xE2\x88\x9A"},
+    {0xC9, "\xE2\x95\x94", "+"}, {0xCD, "\xE2\x95\x90", "="}, {0xBB, "\xE2\x95\x97", "+"},
+    {0xBA, "\xE2\x95\x91", "|"}, {0xC8, "\xE2\x95\x9A", "+"}, {0xBC, "\xE2\x95\x9D", "+"},
+    {0xFB, "\xE2\x88\x9A", " "},
 };
 
 // The frame is kept in code page 437; a UTF-8 console gets the same
-// characters in UTF-8.
+// characters in UTF-8, any other POSIX console ASCII.
 std::string for_console(const std::string& cp437) {
-  if (!platform::console_is_utf8()) return cp437;
+  const platform::ConsoleCharset charset = platform::console_charset();
+  if (charset == platform::ConsoleCharset::kCp437) return cp437;
   std::string out;
   for (char c : cp437) {
     const auto b = static_cast<unsigned char>(c);
     const char* mapped = nullptr;
     for (const auto& m : kCp437)
-      if (m.byte == b) mapped = m.utf8;
+      if (m.byte == b) mapped = charset == platform::ConsoleCharset::kUtf8 ? m.utf8 : m.ascii;
     if (mapped)
       out += mapped;
     else

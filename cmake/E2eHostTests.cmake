@@ -4,6 +4,7 @@
 include(ExternalProject)
 
 set(e2e_host_args -DSUITE_SOURCE_DIR=${CMAKE_SOURCE_DIR} -DCMAKE_BUILD_TYPE=RelWithDebInfo
+                  -DSUITE_VERSION=${PROJECT_VERSION}
                   -DSUITE_WERROR=${SUITE_WERROR} -DSUITE_E2E_TARGET_WINDOWS=${WIN32})
 set(e2e_host_deps)
 foreach(prog STRIPTAG colsift repsift)
@@ -20,8 +21,11 @@ ExternalProject_Add(e2e_host
   CMAKE_ARGS ${e2e_host_args}
   INSTALL_COMMAND ""
   BUILD_ALWAYS ON
+  EXCLUDE_FROM_ALL ON
   DEPENDS ${e2e_host_deps})
+add_dependencies(suite_tests e2e_host)
 
-add_test(NAME e2e_test COMMAND ${CMAKE_BINARY_DIR}/e2e_host/e2e_test)
+add_test(NAME e2e_test COMMAND ${CMAKE_BINARY_DIR}/e2e_host/e2e_test
+                               --gtest_output=xml:${SUITE_TEST_RESULTS_DIR}/e2e_test.xml)
 set_tests_properties(e2e_test PROPERTIES
                      ENVIRONMENT "SUITE_RUNNER=${CMAKE_CROSSCOMPILING_EMULATOR}")

@@ -172,6 +172,8 @@ int sift(int argc, char** argv, std::string* input_path) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  platform::order_console_streams();
+  if (is_version_request(argc, argv)) return print_version_line("colsift", SUITE_VERSION);
   if (is_help_request(argc, argv)) show_help();
   begin_sift_run();
   std::string input;

@@ -99,7 +99,19 @@ bool write_all(std::FILE* file, const std::string& data) {
 }
 
 bool is_help_request(int argc, char** argv) {
-  return argc < 3 || argv[1][0] == '?' || (argv[1][0] != '\0' && argv[1][1] == '?');
+  return argc < 3 || argv[1][0] == '?' || (argv[1][0] != '\0' && argv[1][1] == '?') ||
+         std::strcmp(argv[1], "--help") == 0;
+}
+
+bool is_version_request(int argc, char** argv) {
+  return argc >= 2 && std::strcmp(argv[1], "--version") == 0;
+}
+
+int print_version_line(const char* program, const char* version) {
+  std::printf("%s %s\n", program, version);
+  if (std::fflush(stdout) == 0) return 0;
+  std::fputs("\nCan't write standard output\n", stderr);
+  return 1;
 }
 
 void begin_sift_run() {

@@ -58,9 +58,17 @@ std::string sift_output_name(const std::string& input);
 bool write_all(std::FILE* file, const std::string& data);
 
 /// True when the command line asks for the help pages: fewer than two
-/// items after the program name, or a '?' as the first or second character
-/// of the first one.
+/// items after the program name, a '?' as the first or second character
+/// of the first one, or a first one that reads exactly "--help".
 bool is_help_request(int argc, char** argv);
+
+/// True when the first item after the program name reads exactly
+/// "--version".
+bool is_version_request(int argc, char** argv);
+
+/// Writes "<program> <version>" and a line end to standard output; returns
+/// the exit code: 0, or 1 when standard output could not take the line.
+int print_version_line(const char* program, const char* version);
 
 /// Makes failed writes of the program plain failures (no SIGPIPE or
 /// SIGXFSZ) and routes the interrupt signals to a flag that

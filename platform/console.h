@@ -49,9 +49,17 @@ void pause_seconds(int seconds);
 /// otherwise.
 void clear_screen(std::FILE* stream);
 
-/// True when the console shows UTF-8 (the locale's character set on POSIX;
-/// false on Windows, where code page 437 is written as is).
-bool console_is_utf8();
+/// The character set the console shows, for text outside ASCII (the
+/// banner's frame): code page 437 on Windows; on POSIX UTF-8 when the
+/// locale's character set is UTF-8, else plain ASCII (a C locale, or one
+/// whose bytes above 127 would show as something else).
+enum class ConsoleCharset { kCp437, kUtf8, kAscii };
+ConsoleCharset console_charset();
+
+/// Keeps the lines of standard output and of the error stream in the order
+/// the program wrote them when both go to the same file, pipe or terminal:
+/// both streams are then unbuffered. Call before anything is written.
+void order_console_streams();
 
 /// Routes the interrupt signal (Ctrl-C; on POSIX also SIGTERM; on Windows
 /// also Ctrl-Break) to a handler that only stores 1 into `*flag`; calls it

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "colsift/sift_io.h"
+#include "platform/console.h"
 #include "platform/fs.h"
 #include "repsift/report.h"
 
@@ -93,6 +94,8 @@ int sift(int argc, char** argv, std::string* input_path) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  platform::order_console_streams();
+  if (is_version_request(argc, argv)) return print_version_line("repsift", SUITE_VERSION);
   if (is_help_request(argc, argv)) show_help();
   begin_sift_run();
   std::string input;

@@ -3,6 +3,8 @@
 // runs the counting pass and the processing pass, and ends through end_run.
 #include <cctype>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <new>
 #include <string>
 #include <vector>
@@ -12,6 +14,7 @@
 #include "base/options.h"
 #include "base/run_state.h"
 #include "base/settings.h"
+#include "base/usage.h"
 #include "base/walk.h"
 #include "lib/generic7.h"
 #include "platform/console.h"
@@ -78,7 +81,27 @@ void check_output_drive() {
     disk_free_bytes(static_cast<char>('A' + option_values.output_drive));
 }
 
+// The exact arguments "--help" and "--version" are answered before any
+// configuration is read, so that asking writes no file anywhere: "--help"
+// shows the pages of "-?" (exit code 5), "--version" one line (exit code 0,
+// or WRITE_ERROR when standard output cannot take it). Any other "--" name,
+// "--ver" among them, goes through the long-option table.
+void answer_help_or_version(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--help") == 0) print_program_usage();
+    if (std::strcmp(argv[i], "--version") == 0) {
+      std::printf("STRIPTAG %s\n", SUITE_VERSION);
+      if (std::fflush(stdout) != 0) {
+        std::fputs("\nCan't write standard output\n", stderr);
+        std::exit(WRITE_ERROR);
+      }
+      std::exit(NORMAL_EXIT);
+    }
+  }
+}
+
 int run(int argc, char** argv) {
+  platform::order_console_streams();
   std::string program = platform::program_path(argv[0]);
   std::vector<char*> args(argv, argv + argc);
   args[0] = &program[0];
@@ -90,6 +113,7 @@ int run(int argc, char** argv) {
   install_break_handler();
   apply_startup_defaults();
   alloc_conversion_buffers();
+  answer_help_or_version(argc, argv);
   parse_options(argc, args.data(), settings);
   args.pop_back();
   echo_command_line(args);

@@ -5,11 +5,13 @@
 #include <langinfo.h>
 #include <locale.h>
 #include <poll.h>
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <string>
@@ -241,7 +243,9 @@ void clear_screen(std::FILE* stream) {
   std::fflush(stream);
 }
 
-bool console_is_utf8() {
+namespace {
+
+bool locale_is_utf8() {
   // The character set of the user's locale, asked without changing the
   // program's own locale.
   locale_t loc = newlocale(LC_CTYPE_MASK, "", static_cast<locale_t>(0));
@@ -256,6 +260,21 @@ bool console_is_utf8() {
     if (value != nullptr && value[0] != '\0') return name_says_utf8(value);
   }
   return false;
+}
+
+}  // namespace
+
+// Code page 437 bytes are no character set a Linux terminal shows: outside
+// UTF-8 the console gets ASCII.
+ConsoleCharset console_charset() {
+  return locale_is_utf8() ? ConsoleCharset::kUtf8 : ConsoleCharset::kAscii;
+}
+
+void order_console_streams() {
+  struct stat out;
+  struct stat err;
+  if (fstat(STDOUT_FILENO, &out) != 0 || fstat(STDERR_FILENO, &err) != 0) return;
+  if (out.st_dev == err.st_dev && out.st_ino == err.st_ino) std::setvbuf(stdout, nullptr, _IONBF, 0);
 }
 
 void install_interrupt_handler(volatile std::sig_atomic_t* flag) {

@@ -184,7 +184,8 @@ TEST(ConsoleCharset, FromTheLocaleVariables) {
     for (const char* v : vars) unsetenv(v);
     if (c.lc_all != nullptr) setenv("LC_ALL", c.lc_all, 1);
     if (c.lang != nullptr) setenv("LANG", c.lang, 1);
-    EXPECT_EQ(console_is_utf8(), c.utf8) << c.what;
+    EXPECT_EQ(console_charset(), c.utf8 ? ConsoleCharset::kUtf8 : ConsoleCharset::kAscii)
+        << c.what;
   }
   for (int i = 0; i < 3; ++i) {
     if (had[i]) {

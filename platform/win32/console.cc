@@ -126,7 +126,36 @@ void clear_screen(std::FILE* stream) {
   SetConsoleCursorPosition(h, home);
 }
 
-bool console_is_utf8() { return false; }
+ConsoleCharset console_charset() { return ConsoleCharset::kCp437; }
+
+namespace {
+
+// True when the two handles may lead to one file, pipe or console. Which
+// pipe a handle is cannot be told here, nor which file where the volume
+// gives no file identity (Wine's drive Z:): those are taken as one, since
+// ordered lines matter more than the buffer. Only two disk files known to
+// differ, or handles of different kinds, are apart.
+bool same_destination(HANDLE a, HANDLE b) {
+  if (a == b) return true;
+  const DWORD kind = GetFileType(a);
+  if (kind != GetFileType(b)) return false;
+  BY_HANDLE_FILE_INFORMATION ia;
+  BY_HANDLE_FILE_INFORMATION ib;
+  if (kind != FILE_TYPE_DISK || !GetFileInformationByHandle(a, &ia) ||
+      !GetFileInformationByHandle(b, &ib))
+    return true;
+  return ia.dwVolumeSerialNumber == ib.dwVolumeSerialNumber &&
+         ia.nFileIndexHigh == ib.nFileIndexHigh && ia.nFileIndexLow == ib.nFileIndexLow;
+}
+
+}  // namespace
+
+// The C run-time buffers the error stream too when it is no console.
+void order_console_streams() {
+  if (!same_destination(GetStdHandle(STD_OUTPUT_HANDLE), GetStdHandle(STD_ERROR_HANDLE))) return;
+  std::setvbuf(stdout, nullptr, _IONBF, 0);
+  std::setvbuf(stderr, nullptr, _IONBF, 0);
+}
 
 void install_interrupt_handler(volatile std::sig_atomic_t* flag) {
   g_interrupt_flag = flag;

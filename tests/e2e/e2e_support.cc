@@ -129,7 +129,8 @@ RunResult run(const std::string& exe, const std::vector<std::string>& args,
   if (const char* runner = std::getenv("SUITE_RUNNER")) cmd += std::string(runner) + " ";
   cmd += shell_quote(exe);
   for (const auto& a : args) cmd += " " + shell_quote(host_path_arg(a));
-  cmd += " <" + shell_quote(in) + " >" + shell_quote(out) + " 2>" + shell_quote(err);
+  cmd += " <" + shell_quote(in) + " >" + shell_quote(out) + " 2>";
+  cmd += options.merge_streams ? "&1" : shell_quote(err);
 
   RunResult r;
   int status = std::system(cmd.c_str());

@@ -19,6 +19,8 @@ struct RunOptions {
   std::string stdin_text;          // fed to standard input (then its end)
   std::vector<std::pair<std::string, std::string>> env;  // added variables
   std::string shell_prefix;        // shell commands run first ("ulimit ...;")
+  bool merge_streams = false;      // standard error into standard output
+                                   // (2>&1), in the order written; err empty
 };
 
 /// Runs `exe` with `args` through the shell (every argument quoted), with

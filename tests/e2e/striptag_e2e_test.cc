@@ -61,6 +61,28 @@ TEST(StriptagRun, ConvertsEverySelectedFileBesideIt) {
   EXPECT_EQ(read_file(t / "page.htm"), "<p>Hello</p>world<BR>x") << "input unchanged";
 }
 
+// With both streams on one file or pipe (2>&1), the lines come in the
+// order the program wrote them: the progress line of a directory (error
+// stream) between the copies made in the one before and in it (standard
+// output).
+TEST(StriptagRun, SharedStreamsKeepTheOrderWritten) {
+  TempDir t;
+  write_file(t / "d1/a.htm", "a");
+  write_file(t / "d2/b.htm", "b");
+  RunOptions o;
+  o.merge_streams = true;
+  RunResult r = striptag({"-r", "-o", "stdout", "-p", t.path()}, o);
+  EXPECT_EQ(r.exit_code, 0);
+  const std::string sep = e2e::target_is_windows() ? "\\" : "/";
+  const size_t made_a = r.out.find(created(t / "d1/a.htm.ttx"));
+  const size_t shows_d2 = r.out.rfind(target_path(t / "d2") + sep + " ");
+  const size_t made_b = r.out.find(created(t / "d2/b.htm.ttx"));
+  ASSERT_NE(made_a, std::string::npos) << r.out;
+  ASSERT_NE(made_b, std::string::npos) << r.out;
+  EXPECT_LT(made_a, shows_d2) << r.out;
+  EXPECT_LT(shows_d2, made_b) << r.out;
+}
+
 TEST(StriptagRun, PlainArgumentNamesStartPathAndPattern) {
   TempDir t;
   write_file(t / "a.htm", "A");
