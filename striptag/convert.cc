@@ -1,6 +1,7 @@
 #include "striptag/convert.h"
 
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <new>
 
@@ -38,15 +39,22 @@ std::size_t remove_markup(const unsigned char* block, std::size_t length,
   return remove_html(block, length, settings.width, &state->html, out);
 }
 
-// Reads until `want` bytes are in or the input ends or fails; sets *failed
-// on a read error. Returns the bytes read.
-std::size_t read_block(std::FILE* in, unsigned char* buf, std::size_t want, bool* failed) {
+// Reads until `want` bytes are in or the input ends or fails; sets *ended
+// at the end of the input and *failed on a read error. Returns the bytes
+// read.
+std::size_t read_block(std::FILE* in, unsigned char* buf, std::size_t want, bool* ended,
+                       bool* failed) {
   std::size_t got = 0;
   while (got < want) {
     const std::size_t n = std::fread(buf + got, 1, want - got, in);
     got += n;
-    if (n == 0) {
-      if (std::ferror(in)) *failed = true;
+    // A short count is the end or a failure; the stream tells which (and
+    // has already met the end: no further read is needed to see it).
+    if (got < want && (n == 0 || std::ferror(in) || std::feof(in))) {
+      if (!std::feof(in))
+        *failed = true;
+      else
+        *ended = true;
       break;
     }
   }
@@ -132,7 +140,9 @@ bool open_conversion(const std::string& input_path, ConversionFiles* files) {
     return false;
   }
   if (!existed) platform::note_created_file(files->output_path);
-  // Every block goes out in one write, and a failed write shows at once.
+  // Every block comes in with one read and goes out with one write (no
+  // stream buffers in between), and a failed write shows at once.
+  std::setvbuf(files->input, nullptr, _IONBF, 0);
   std::setvbuf(files->output, nullptr, _IONBF, 0);
   std::printf("\ncreated:  %s", files->output_path.c_str());
   return true;
@@ -143,19 +153,23 @@ void convert_blocks(ConversionFiles* files, const std::string& input_path) {
   unsigned char* out = output_block.get();
   ConversionState state;
   bool read_error = false;
+  bool ended = false;
 
   // A byte-order mark FF FE makes the file little-endian UTF-16; any other
-  // first two bytes are the start of the first block.
-  std::size_t got = read_block(files->input, in, 2, &read_error);
-  if (got == 2 && in[0] == 0xFF && in[1] == 0xFE) {
+  // first two bytes are the start of the first block. The mark is taken
+  // from the first block read: the blocks after it start two bytes on, and
+  // the first is made whole below.
+  std::size_t got = read_block(files->input, in, kConversionBlockSize, &ended, &read_error);
+  if (got >= 2 && in[0] == 0xFF && in[1] == 0xFE) {
     state.wide = true;
-    got = 0;
+    got -= 2;
+    std::memmove(in, in + 2, got);
   }
 
   for (;;) {
     if (break_requested) abort_conversion(files);
-    if (!read_error) got += read_block(files->input, in + got, kConversionBlockSize - got,
-                                       &read_error);
+    if (!read_error && !ended && got < kConversionBlockSize)
+      got += read_block(files->input, in + got, kConversionBlockSize - got, &ended, &read_error);
     // A read cut short by the interrupt signal is the interrupt, not a
     // fault of the input.
     if (read_error && break_requested) abort_conversion(files);

@@ -1,6 +1,10 @@
 #include "striptag/html_remover.h"
 
+#include <cstdint>
+#include <cstring>
 #include <string_view>
+
+#include "striptag/html_scan.h"
 
 namespace {
 
@@ -64,31 +68,40 @@ std::size_t match_table(const std::string_view (&table)[N], const unsigned char*
 }
 
 // The dropped-tag table is long and searched at every '<': its entries are
-// grouped by their second character (upper-cased), in table order, so that
-// a search compares only the entries that can match. The first match in
-// table order still wins.
+// grouped by their second and third characters (upper-cased), in table
+// order, so that a search compares only the few entries that can match.
+// The first match in table order still wins. Every entry is at least three
+// characters long.
 class SkipTagIndex {
  public:
   SkipTagIndex() {
-    for (std::size_t e = 0; e < kSkipCount; ++e) {
-      const unsigned char key = fold_upper(static_cast<unsigned char>(kSkipTags[e][1]));
-      entries_[key][counts_[key]++] = static_cast<unsigned char>(e);
-    }
+    std::uint16_t counts[kKeys] = {};
+    for (const std::string_view entry : kSkipTags) ++counts[key(entry[1], entry[2])];
+    for (std::size_t k = 0; k < kKeys; ++k) first_[k + 1] = first_[k] + counts[k];
+    std::uint16_t next[kKeys];
+    for (std::size_t k = 0; k < kKeys; ++k) next[k] = first_[k];
+    for (std::size_t e = 0; e < kSkipCount; ++e)
+      entries_[next[key(kSkipTags[e][1], kSkipTags[e][2])]++] = static_cast<std::uint8_t>(e);
   }
   std::size_t match(const unsigned char* p, std::size_t avail) const {
-    if (avail < 2) return 0;
-    const unsigned char key = fold_upper(p[1]);
-    for (int k = 0; k < counts_[key]; ++k) {
-      const std::string_view entry = kSkipTags[entries_[key][k]];
+    if (avail < 3) return 0;
+    const std::size_t k = key(static_cast<char>(p[1]), static_cast<char>(p[2]));
+    for (std::size_t n = first_[k]; n < first_[k + 1]; ++n) {
+      const std::string_view entry = kSkipTags[entries_[n]];
       if (entry_matches(entry, p, avail)) return entry.size();
     }
     return 0;
   }
 
  private:
+  static constexpr std::size_t kKeys = 65536;
   static constexpr std::size_t kSkipCount = sizeof(kSkipTags) / sizeof(kSkipTags[0]);
-  unsigned char entries_[256][kSkipCount] = {};
-  int counts_[256] = {};
+  static std::size_t key(char a, char b) {
+    return static_cast<std::size_t>(fold_upper(static_cast<unsigned char>(a))) << 8 |
+           fold_upper(static_cast<unsigned char>(b));
+  }
+  std::uint16_t first_[kKeys + 1] = {};
+  std::uint8_t entries_[kSkipCount] = {};
 };
 
 const SkipTagIndex& skip_tag_index() {
@@ -122,6 +135,30 @@ std::size_t remove_html(const unsigned char* block, std::size_t length, int widt
   // width break); hence the kHtmlOutputFactor bound.
   while (i < length) {
     const unsigned char c = block[i];
+
+    // A run of plain text is copied in one go, up to the width break. A
+    // blank that starts a run goes the long way: the blanks written before
+    // it decide whether it stays.
+    if (c != ' ') {
+      std::size_t limit = length;
+      if (width > 0) {
+        const std::int64_t room = width - column > 1 ? width - column : 1;
+        if (static_cast<std::int64_t>(length - i) > room) limit = i + static_cast<std::size_t>(room);
+      }
+      const std::size_t end = plain_span_end(block, i, limit, length);
+      if (end > i) {
+        std::memcpy(out + o, block + i, end - i);
+        o += end - i;
+        column += static_cast<std::int64_t>(end - i);
+        i = end;
+        if (width > 0 && column >= width) {
+          out[o++] = '\r';
+          out[o++] = '\n';
+          column = 0;
+        }
+        continue;
+      }
+    }
 
     // Run of five equal bytes: pass over four of them and look again.
     if (i + 4 < length && block[i + 1] == c && block[i + 2] == c && block[i + 3] == c &&
