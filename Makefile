@@ -9,7 +9,7 @@ CMAKE_ARGS ?=
 FUZZ_SECONDS ?= 60
 FUZZ_TARGETS ?=
 
-.PHONY: all build test test-normal test-sanitize test-windows fuzz demo clean
+.PHONY: all build test test-normal test-sanitize test-windows fuzz bench demo clean
 
 all: build
 
@@ -42,6 +42,13 @@ fuzz:
 	  -DSUITE_FUZZ=ON $(CMAKE_ARGS)
 	cmake --build $(BUILD_FUZZ) -j $(JOBS) --target fuzz_targets
 	bash tests/fuzz/run_fuzz.sh $(BUILD_FUZZ) $(FUZZ_SECONDS) $(FUZZ_TARGETS)
+
+# Speed against the copy floor on a generated corpus (about 1.2 GB in
+# $(BUILD)/bench-corpus; BENCH_SCALE=0.1 for a tenth), and micro-benchmarks.
+bench:
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_ARGS)
+	cmake --build $(BUILD) -j $(JOBS) --target bench_programs
+	bash bench/run_bench.sh $(BUILD)
 
 demo: build
 	sh samples/demo.sh $(BUILD)/bin
