@@ -12,6 +12,7 @@
 #include "platform/dir_search.h"
 #include "platform/file_io.h"
 #include "striptag/html_remover.h"
+#include "striptag/read_ahead.h"
 #include "striptag/wide_text.h"
 #include "striptag/xml_remover.h"
 
@@ -21,6 +22,15 @@ constexpr std::size_t kOutputSize = kHtmlOutputFactor * kConversionBlockSize;
 
 std::unique_ptr<unsigned char[]> input_block;
 std::unique_ptr<unsigned char[]> output_block;
+// Reads the blocks after the first ahead of their conversion; made when
+// the first file of more than one block comes, and kept until the process
+// ends (the run ends with exit(), which must not wait for the thread).
+ReadAhead* read_ahead = nullptr;
+
+// The reader hands the stream back before anyone closes it.
+void stop_reading_ahead() {
+  if (read_ahead) read_ahead->finish();
+}
 
 static_assert(kXmlOutputFactor <= kHtmlOutputFactor, "one output area serves both removers");
 
@@ -95,6 +105,7 @@ bool close_output(ConversionFiles* files) {
 }
 
 void close_input(ConversionFiles* files) {
+  stop_reading_ahead();
   std::fclose(files->input);
   files->input = nullptr;
 }
@@ -102,6 +113,7 @@ void close_input(ConversionFiles* files) {
 // The interrupt is honoured between blocks: the copy under way is
 // incomplete and goes, and the run ends.
 [[noreturn]] void abort_conversion(ConversionFiles* files) {
+  stop_reading_ahead();
   discard_output(files);
   if (files->input) close_input(files);
   end_run(USER_ABORTED);
@@ -113,7 +125,10 @@ ConversionFiles::~ConversionFiles() {
   // An output still open here was left half-way: an exception (out of
   // memory) unwound the conversion.
   if (output) discard_output(this);
-  if (input) std::fclose(input);
+  if (input) {
+    stop_reading_ahead();
+    std::fclose(input);
+  }
 }
 
 void alloc_conversion_buffers() {
@@ -154,6 +169,7 @@ void convert_blocks(ConversionFiles* files, const std::string& input_path) {
   ConversionState state;
   bool read_error = false;
   bool ended = false;
+  bool reading_ahead = false;
 
   // A byte-order mark FF FE makes the file little-endian UTF-16; any other
   // first two bytes are the start of the first block. The mark is taken
@@ -168,12 +184,13 @@ void convert_blocks(ConversionFiles* files, const std::string& input_path) {
 
   for (;;) {
     if (break_requested) abort_conversion(files);
-    if (!read_error && !ended && got < kConversionBlockSize)
+    if (!reading_ahead && !read_error && !ended && got < kConversionBlockSize)
       got += read_block(files->input, in + got, kConversionBlockSize - got, &ended, &read_error);
     // A read cut short by the interrupt signal is the interrupt, not a
     // fault of the input.
     if (read_error && break_requested) abort_conversion(files);
     if (read_error) {
+      stop_reading_ahead();
       report_read_failure(files, input_path);
       return;  // the input is closed with `files`
     }
@@ -182,11 +199,22 @@ void convert_blocks(ConversionFiles* files, const std::string& input_path) {
     if (state.wide) got = fold_wide(in, got);
     const std::size_t n = remove_markup(in, got, &state, out);
     if (n != 0 && std::fwrite(out, 1, n, files->output) != n) {
+      stop_reading_ahead();
       report_write_failure(files);
       return;
     }
     if (at_end) break;
-    got = 0;
+    // The blocks after the first are read ahead, on the reader's buffers.
+    if (!reading_ahead) {
+      if (!read_ahead) read_ahead = new ReadAhead(kConversionBlockSize);
+      read_ahead->start(files->input);
+      reading_ahead = true;
+    }
+    const ReadAhead::Block next = read_ahead->take();
+    in = next.data;
+    got = next.size;
+    ended = next.ended;
+    read_error = next.failed;
   }
   if (!close_output(files)) report_write_failure(files);
   close_input(files);
