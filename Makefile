@@ -17,7 +17,7 @@ FUZZ_TARGETS ?=
 MAKEFLAGS += --no-print-directory
 CONFIGURE  = cmake --log-level=WARNING -S .
 
-.PHONY: all build test test-normal test-sanitize test-windows fuzz demo clean \
+.PHONY: all build test test-normal test-sanitize test-windows fuzz bench demo clean \
         install uninstall package
 
 all: build
@@ -54,6 +54,13 @@ fuzz:
 	  -DSUITE_FUZZ=ON $(CMAKE_ARGS)
 	cmake --build $(BUILD_FUZZ) -j $(JOBS) --target fuzz_targets
 	bash tests/fuzz/run_fuzz.sh $(BUILD_FUZZ) $(FUZZ_SECONDS) $(FUZZ_TARGETS)
+
+# Speed against the copy floor on a generated corpus (about 1.2 GB in
+# $(BUILD)/bench-corpus; BENCH_SCALE=0.1 for a tenth), and micro-benchmarks.
+bench:
+	$(CONFIGURE) -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_ARGS)
+	cmake --build $(BUILD) -j $(JOBS) --target bench_programs
+	bash bench/run_bench.sh $(BUILD)
 
 demo: build
 	sh samples/demo.sh $(BUILD)/bin

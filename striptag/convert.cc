@@ -1,6 +1,7 @@
 #include "striptag/convert.h"
 
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <new>
 
@@ -11,6 +12,7 @@
 #include "platform/dir_search.h"
 #include "platform/file_io.h"
 #include "striptag/html_remover.h"
+#include "striptag/read_ahead.h"
 #include "striptag/wide_text.h"
 #include "striptag/xml_remover.h"
 
@@ -20,6 +22,15 @@ constexpr std::size_t kOutputSize = kHtmlOutputFactor * kConversionBlockSize;
 
 std::unique_ptr<unsigned char[]> input_block;
 std::unique_ptr<unsigned char[]> output_block;
+// Reads the blocks after the first ahead of their conversion; made when
+// the first file of more than one block comes, and kept until the process
+// ends (the run ends with exit(), which must not wait for the thread).
+ReadAhead* read_ahead = nullptr;
+
+// The reader hands the stream back before anyone closes it.
+void stop_reading_ahead() {
+  if (read_ahead) read_ahead->finish();
+}
 
 static_assert(kXmlOutputFactor <= kHtmlOutputFactor, "one output area serves both removers");
 
@@ -38,15 +49,22 @@ std::size_t remove_markup(const unsigned char* block, std::size_t length,
   return remove_html(block, length, settings.width, &state->html, out);
 }
 
-// Reads until `want` bytes are in or the input ends or fails; sets *failed
-// on a read error. Returns the bytes read.
-std::size_t read_block(std::FILE* in, unsigned char* buf, std::size_t want, bool* failed) {
+// Reads until `want` bytes are in or the input ends or fails; sets *ended
+// at the end of the input and *failed on a read error. Returns the bytes
+// read.
+std::size_t read_block(std::FILE* in, unsigned char* buf, std::size_t want, bool* ended,
+                       bool* failed) {
   std::size_t got = 0;
   while (got < want) {
     const std::size_t n = std::fread(buf + got, 1, want - got, in);
     got += n;
-    if (n == 0) {
-      if (std::ferror(in)) *failed = true;
+    // A short count is the end or a failure; the stream tells which (and
+    // has already met the end: no further read is needed to see it).
+    if (got < want && (n == 0 || std::ferror(in) || std::feof(in))) {
+      if (!std::feof(in))
+        *failed = true;
+      else
+        *ended = true;
       break;
     }
   }
@@ -87,6 +105,7 @@ bool close_output(ConversionFiles* files) {
 }
 
 void close_input(ConversionFiles* files) {
+  stop_reading_ahead();
   std::fclose(files->input);
   files->input = nullptr;
 }
@@ -94,6 +113,7 @@ void close_input(ConversionFiles* files) {
 // The interrupt is honoured between blocks: the copy under way is
 // incomplete and goes, and the run ends.
 [[noreturn]] void abort_conversion(ConversionFiles* files) {
+  stop_reading_ahead();
   discard_output(files);
   if (files->input) close_input(files);
   end_run(USER_ABORTED);
@@ -105,7 +125,10 @@ ConversionFiles::~ConversionFiles() {
   // An output still open here was left half-way: an exception (out of
   // memory) unwound the conversion.
   if (output) discard_output(this);
-  if (input) std::fclose(input);
+  if (input) {
+    stop_reading_ahead();
+    std::fclose(input);
+  }
 }
 
 void alloc_conversion_buffers() {
@@ -132,7 +155,9 @@ bool open_conversion(const std::string& input_path, ConversionFiles* files) {
     return false;
   }
   if (!existed) platform::note_created_file(files->output_path);
-  // Every block goes out in one write, and a failed write shows at once.
+  // Every block comes in with one read and goes out with one write (no
+  // stream buffers in between), and a failed write shows at once.
+  std::setvbuf(files->input, nullptr, _IONBF, 0);
   std::setvbuf(files->output, nullptr, _IONBF, 0);
   std::printf("\ncreated:  %s", files->output_path.c_str());
   return true;
@@ -143,23 +168,29 @@ void convert_blocks(ConversionFiles* files, const std::string& input_path) {
   unsigned char* out = output_block.get();
   ConversionState state;
   bool read_error = false;
+  bool ended = false;
+  bool reading_ahead = false;
 
   // A byte-order mark FF FE makes the file little-endian UTF-16; any other
-  // first two bytes are the start of the first block.
-  std::size_t got = read_block(files->input, in, 2, &read_error);
-  if (got == 2 && in[0] == 0xFF && in[1] == 0xFE) {
+  // first two bytes are the start of the first block. The mark is taken
+  // from the first block read: the blocks after it start two bytes on, and
+  // the first is made whole below.
+  std::size_t got = read_block(files->input, in, kConversionBlockSize, &ended, &read_error);
+  if (got >= 2 && in[0] == 0xFF && in[1] == 0xFE) {
     state.wide = true;
-    got = 0;
+    got -= 2;
+    std::memmove(in, in + 2, got);
   }
 
   for (;;) {
     if (break_requested) abort_conversion(files);
-    if (!read_error) got += read_block(files->input, in + got, kConversionBlockSize - got,
-                                       &read_error);
+    if (!reading_ahead && !read_error && !ended && got < kConversionBlockSize)
+      got += read_block(files->input, in + got, kConversionBlockSize - got, &ended, &read_error);
     // A read cut short by the interrupt signal is the interrupt, not a
     // fault of the input.
     if (read_error && break_requested) abort_conversion(files);
     if (read_error) {
+      stop_reading_ahead();
       report_read_failure(files, input_path);
       return;  // the input is closed with `files`
     }
@@ -168,11 +199,22 @@ void convert_blocks(ConversionFiles* files, const std::string& input_path) {
     if (state.wide) got = fold_wide(in, got);
     const std::size_t n = remove_markup(in, got, &state, out);
     if (n != 0 && std::fwrite(out, 1, n, files->output) != n) {
+      stop_reading_ahead();
       report_write_failure(files);
       return;
     }
     if (at_end) break;
-    got = 0;
+    // The blocks after the first are read ahead, on the reader's buffers.
+    if (!reading_ahead) {
+      if (!read_ahead) read_ahead = new ReadAhead(kConversionBlockSize);
+      read_ahead->start(files->input);
+      reading_ahead = true;
+    }
+    const ReadAhead::Block next = read_ahead->take();
+    in = next.data;
+    got = next.size;
+    ended = next.ended;
+    read_error = next.failed;
   }
   if (!close_output(files)) report_write_failure(files);
   close_input(files);

@@ -179,6 +179,40 @@ TEST_F(ConvertTest, WideFileOfManyBlocksFoldsEachBlock) {
   EXPECT_EQ(read_file(dir_ + "wide.htm.ttx"), want);
 }
 
+TEST_F(ConvertTest, BlockEdgesAtEveryPlaceTheReaderMeetsThem) {
+  // Sizes around the block edges, with and without the two-byte mark: the
+  // first block is read here, the rest by the reader ahead.
+  const std::size_t b = kConversionBlockSize;
+  for (std::size_t size : {std::size_t{0}, std::size_t{1}, b - 2, b - 1, b, b + 1, b + 2, 2 * b,
+                           2 * b + 2, 3 * b - 1}) {
+    for (bool mark : {false, true}) {
+      const std::string page = sample_page(size);
+      const std::string name = "edge" + std::to_string(size) + (mark ? "w" : "") + ".htm";
+      write_file(dir_ + name, mark ? "\xFF\xFE" + utf16le(page) : page);
+      convert(name);
+      std::string want;
+      if (mark) {
+        // Each block of UTF-16 text folds to half a block of text.
+        const std::string wide = utf16le(page);
+        HtmlRemoverState state;
+        for (std::size_t at = 0; at < wide.size(); at += b) {
+          std::string folded;
+          for (char c : wide.substr(at, b))
+            if (c != '\0') folded += c;
+          std::vector<unsigned char> out(kHtmlOutputFactor * folded.size() + 1);
+          const std::size_t n = remove_html(reinterpret_cast<const unsigned char*>(folded.data()),
+                                            folded.size(), 0, &state, out.data());
+          want.append(out.begin(), out.begin() + static_cast<std::ptrdiff_t>(n));
+        }
+      } else {
+        want = html_by_blocks(page, 0);
+      }
+      EXPECT_EQ(read_file(dir_ + name + ".ttx"), want) << name;
+    }
+  }
+  EXPECT_FALSE(read_failed);
+}
+
 TEST_F(ConvertTest, MissingInputIsReportedAndNotCounted) {
   EXPECT_EQ(convert("absent.htm"), "\nCan't open input file " + dir_ + "absent.htm");
   EXPECT_FALSE(platform::path_exists(dir_ + "absent.htm.ttx"));

@@ -1,6 +1,16 @@
 #include "striptag/html_remover.h"
 
+#include <cstdint>
+#include <cstring>
+#include <iterator>
 #include <string_view>
+#include <vector>
+
+#include "striptag/html_scan.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -34,61 +44,118 @@ constexpr std::string_view kSkipTags[] = {
 };
 static_assert(sizeof(kSkipTags) / sizeof(kSkipTags[0]) == 103, "dropped-tag table");
 
+// The longest entry of the tables, which the text at a '<' or '&' is
+// compared with.
+constexpr std::size_t kWindow = 16;
+template <std::size_t N>
+constexpr bool entries_fit(const std::string_view (&table)[N]) {
+  for (const std::string_view e : table) {
+    if (e.size() > kWindow || e.size() < 3) return false;
+  }
+  return true;
+}
+static_assert(entries_fit(kEntities) && entries_fit(kBreakTags) && entries_fit(kSkipTags),
+              "every entry is 3 to 16 characters long");
+
 // After a matched tag, at most this many characters are passed over while
 // looking for its closing '>'.
-constexpr int kTagSkipBound = 150;
+constexpr std::size_t kTagSkipBound = 150;
 
 unsigned char fold_upper(unsigned char c) {
   return (c >= 'a' && c <= 'z') ? static_cast<unsigned char>(c - 'a' + 'A') : c;
 }
 
-// Whether the text at `p` (with `avail` bytes left in the block) begins
-// with `entry`, ignoring letter case.
-bool entry_matches(std::string_view entry, const unsigned char* p, std::size_t avail) {
-  if (entry.size() > avail) return false;
-  for (std::size_t k = 0; k < entry.size(); ++k) {
-    if (fold_upper(p[k]) != fold_upper(static_cast<unsigned char>(entry[k]))) return false;
+// The text at a '<' or '&', letters upper-cased, as far as the longest
+// table entry reaches (zeros after the block's end): every entry is
+// compared with it as plain bytes.
+struct Window {
+  alignas(16) unsigned char text[kWindow];
+  std::size_t size;
+  Window(const unsigned char* p, std::size_t avail) : size(avail < kWindow ? avail : kWindow) {
+#if defined(__SSE2__)
+    if (size == kWindow) {
+      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+      // Signed compares: 'a'..'z' are above '`' and below '{'.
+      const __m128i lower = _mm_and_si128(_mm_cmpgt_epi8(v, _mm_set1_epi8('a' - 1)),
+                                          _mm_cmpgt_epi8(_mm_set1_epi8('z' + 1), v));
+      _mm_store_si128(reinterpret_cast<__m128i*>(text),
+                      _mm_sub_epi8(v, _mm_and_si128(lower, _mm_set1_epi8(0x20))));
+      return;
+    }
+#endif
+    std::size_t k = 0;
+    for (; k < size; ++k) text[k] = fold_upper(p[k]);
+    for (; k < kWindow; ++k) text[k] = 0;
   }
-  return true;
-}
+};
 
-// The length of the first entry of `table` that the text at `p` begins
-// with; 0 when none matches.
+// An entry of a table, upper-cased once.
+struct Entry {
+  alignas(16) unsigned char text[kWindow];
+  std::size_t size;
+  explicit Entry(std::string_view e) : text(), size(e.size()) {
+    for (std::size_t k = 0; k < size; ++k) text[k] = fold_upper(static_cast<unsigned char>(e[k]));
+  }
+  bool matches(const Window& w) const {
+    if (size > w.size) return false;
+#if defined(__SSE2__)
+    const __m128i same = _mm_cmpeq_epi8(_mm_load_si128(reinterpret_cast<const __m128i*>(w.text)),
+                                        _mm_load_si128(reinterpret_cast<const __m128i*>(text)));
+    const unsigned wanted = (1u << size) - 1;
+    return (static_cast<unsigned>(_mm_movemask_epi8(same)) & wanted) == wanted;
+#else
+    return std::memcmp(w.text, text, size) == 0;
+#endif
+  }
+};
+
+// The length of the first entry of `table` that the window begins with; 0
+// when none matches.
 template <std::size_t N>
-std::size_t match_table(const std::string_view (&table)[N], const unsigned char* p,
-                        std::size_t avail) {
-  for (const std::string_view entry : table) {
-    if (entry_matches(entry, p, avail)) return entry.size();
+std::size_t match_table(const std::string_view (&table)[N], const Window& w) {
+  static const std::vector<Entry> entries(std::begin(table), std::end(table));
+  for (const Entry& e : entries) {
+    if (e.matches(w)) return e.size;
   }
   return 0;
 }
 
 // The dropped-tag table is long and searched at every '<': its entries are
-// grouped by their second character (upper-cased), in table order, so that
-// a search compares only the entries that can match. The first match in
-// table order still wins.
+// grouped by their second and third characters (upper-cased), in table
+// order, so that a search compares only the few entries that can match.
+// The first match in table order still wins. Every entry is at least three
+// characters long.
 class SkipTagIndex {
  public:
-  SkipTagIndex() {
-    for (std::size_t e = 0; e < kSkipCount; ++e) {
-      const unsigned char key = fold_upper(static_cast<unsigned char>(kSkipTags[e][1]));
-      entries_[key][counts_[key]++] = static_cast<unsigned char>(e);
-    }
+  SkipTagIndex() : folded_(std::begin(kSkipTags), std::end(kSkipTags)) {
+    std::uint16_t counts[kKeys] = {};
+    for (const std::string_view entry : kSkipTags) ++counts[key(entry[1], entry[2])];
+    for (std::size_t k = 0; k < kKeys; ++k) first_[k + 1] = first_[k] + counts[k];
+    std::uint16_t next[kKeys];
+    for (std::size_t k = 0; k < kKeys; ++k) next[k] = first_[k];
+    for (std::size_t e = 0; e < kSkipCount; ++e)
+      entries_[next[key(kSkipTags[e][1], kSkipTags[e][2])]++] = static_cast<std::uint8_t>(e);
   }
-  std::size_t match(const unsigned char* p, std::size_t avail) const {
-    if (avail < 2) return 0;
-    const unsigned char key = fold_upper(p[1]);
-    for (int k = 0; k < counts_[key]; ++k) {
-      const std::string_view entry = kSkipTags[entries_[key][k]];
-      if (entry_matches(entry, p, avail)) return entry.size();
+  std::size_t match(const Window& w) const {
+    if (w.size < 3) return 0;
+    const std::size_t k = static_cast<std::size_t>(w.text[1]) << 8 | w.text[2];
+    for (std::size_t n = first_[k]; n < first_[k + 1]; ++n) {
+      const Entry& e = folded_[entries_[n]];
+      if (e.matches(w)) return e.size;
     }
     return 0;
   }
 
  private:
+  static constexpr std::size_t kKeys = 65536;
   static constexpr std::size_t kSkipCount = sizeof(kSkipTags) / sizeof(kSkipTags[0]);
-  unsigned char entries_[256][kSkipCount] = {};
-  int counts_[256] = {};
+  static std::size_t key(char a, char b) {
+    return static_cast<std::size_t>(fold_upper(static_cast<unsigned char>(a))) << 8 |
+           fold_upper(static_cast<unsigned char>(b));
+  }
+  std::vector<Entry> folded_;
+  std::uint16_t first_[kKeys + 1] = {};
+  std::uint8_t entries_[kSkipCount] = {};
 };
 
 const SkipTagIndex& skip_tag_index() {
@@ -100,12 +167,11 @@ const SkipTagIndex& skip_tag_index() {
 // the closing '>', of the character reached after kTagSkipBound steps, or
 // the end of the block, whichever comes first.
 std::size_t find_tag_close(const unsigned char* block, std::size_t length, std::size_t pos) {
-  int passed = 0;
-  while (pos < length && block[pos] != '>' && passed < kTagSkipBound) {
-    ++pos;
-    ++passed;
-  }
-  return pos;
+  if (pos >= length) return pos;
+  const std::size_t reach = length - pos < kTagSkipBound ? length - pos : kTagSkipBound;
+  const void* close = std::memchr(block + pos, '>', reach);
+  return close != nullptr ? static_cast<std::size_t>(static_cast<const unsigned char*>(close) - block)
+                          : pos + reach;
 }
 
 bool is_printable(unsigned char c) { return c >= 0x20 && c <= 0x7E; }
@@ -122,6 +188,30 @@ std::size_t remove_html(const unsigned char* block, std::size_t length, int widt
   // width break); hence the kHtmlOutputFactor bound.
   while (i < length) {
     const unsigned char c = block[i];
+
+    // A run of plain text is copied in one go, up to the width break. A
+    // blank that starts a run goes the long way: the blanks written before
+    // it decide whether it stays.
+    if (c != ' ') {
+      std::size_t limit = length;
+      if (width > 0) {
+        const std::int64_t room = width - column > 1 ? width - column : 1;
+        if (static_cast<std::int64_t>(length - i) > room) limit = i + static_cast<std::size_t>(room);
+      }
+      const std::size_t end = plain_span_end(block, i, limit, length);
+      if (end > i) {
+        std::memcpy(out + o, block + i, end - i);
+        o += end - i;
+        column += static_cast<std::int64_t>(end - i);
+        i = end;
+        if (width > 0 && column >= width) {
+          out[o++] = '\r';
+          out[o++] = '\n';
+          column = 0;
+        }
+        continue;
+      }
+    }
 
     // Run of five equal bytes: pass over four of them and look again.
     if (i + 4 < length && block[i + 1] == c && block[i + 2] == c && block[i + 3] == c &&
@@ -144,8 +234,11 @@ std::size_t remove_html(const unsigned char* block, std::size_t length, int widt
       ++i;
       continue;
     }
-    if (c == '&') {
-      const std::size_t n = match_table(kEntities, block + i, length - i);
+    // The second byte rules most tables out at once: every entity starts
+    // &n, &l, &g or &q, every break tag <B, <P or </.
+    const unsigned char second = i + 1 < length ? fold_upper(block[i + 1]) : 0;
+    if (c == '&' && (second == 'N' || second == 'L' || second == 'G' || second == 'Q')) {
+      const std::size_t n = match_table(kEntities, Window(block + i, length - i));
       if (n) {
         i += n;
         continue;
@@ -154,7 +247,9 @@ std::size_t remove_html(const unsigned char* block, std::size_t length, int widt
     if (c == '<') {
       std::size_t pos = i;
       bool line_break = false;
-      const std::size_t b = match_table(kBreakTags, block + i, length - i);
+      const Window here(block + i, length - i);
+      const std::size_t b =
+          second == 'B' || second == 'P' || second == '/' ? match_table(kBreakTags, here) : 0;
       if (b) {
         pos = find_tag_close(block, length, i + b - 1);
         out[o++] = '\r';
@@ -164,8 +259,11 @@ std::size_t remove_html(const unsigned char* block, std::size_t length, int widt
       }
       // After a break tag the search starts where the break tag ended,
       // normally on its '>'.
-      const std::size_t s =
-          pos < length ? skip_tag_index().match(block + pos, length - pos) : 0;
+      std::size_t s = 0;
+      if (pos == i)
+        s = skip_tag_index().match(here);
+      else if (pos < length)
+        s = skip_tag_index().match(Window(block + pos, length - pos));
       if (s) {
         i = find_tag_close(block, length, pos + s - 1) + 1;
         continue;

@@ -1,4 +1,6 @@
 #include "striptag/html_remover.h"
+#include "striptag/html_scan.h"
+#include "tests/reference/html_remover_reference.h"
 
 #include <gtest/gtest.h>
 
@@ -139,6 +141,68 @@ TEST(HtmlRemover, RandomBlocksStayInBoundsAndPrintable) {
       EXPECT_GE(state.column, 0);
       EXPECT_LT(state.column, width);
     }
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Inputs with the density of real pages and every rule's trigger: tags of
+// the tables and others, entities, dots, blank runs, runs of equal bytes,
+// bytes outside the printable range, upper and lower case.
+std::string generated_page(std::mt19937* rng, std::size_t size) {
+  static const char* const kPieces[] = {
+      "<p>", "</p>", "<BR>", "<br clear=all>", "<b>", "</B>", "<div class=\"x\">", "</div>",
+      "<table border=1>", "<TD>", "</td>", "<a href=\"/x\">", "</a>", "<xyz>", "<!-- c -->",
+      "&nbsp;", "&lt;", "&amp;", "&", "<", ">", "...", ". .", "..", "  ", "   ", " ",
+      "aaaaa", "-----", "xxxx", "\r\n", "\n", "\t", "\xe9", "\xc3\xa9", "\x01",
+      "word", "Evidence", "of", "the", "report", "1234", "<SCRIPT type=a>", "</script>",
+      "<P ", "<O:p>", "</O:p>", "<Style>", "<IMG src=x>", "<h1>", "</H1>"};
+  std::string text;
+  while (text.size() < size) text += kPieces[(*rng)() % (sizeof(kPieces) / sizeof(kPieces[0]))];
+  text.resize(size);
+  return text;
+}
+
+std::string convert_with(decltype(&remove_html) remover, const std::string& in, int width,
+                         std::size_t block) {
+  HtmlRemoverState state;
+  std::string text;
+  std::vector<unsigned char> out(kHtmlOutputFactor * block);
+  for (std::size_t at = 0; at < in.size(); at += block) {
+    const std::string part = in.substr(at, block);
+    const std::size_t n =
+        remover(reinterpret_cast<const unsigned char*>(part.data()), part.size(), width, &state,
+                out.data());
+    text.append(reinterpret_cast<const char*>(out.data()), n);
+  }
+  return text;
+}
+
+TEST(HtmlRemover, SameBytesAsTheByteAtATimeRemover) {
+  std::mt19937 rng(11);
+  const int widths[] = {0, -3, 1, 2, 7, 40, 80, 200};
+  for (int round = 0; round < 300; ++round) {
+    const std::string in = generated_page(&rng, 1 + rng() % 3000);
+    const int width = widths[rng() % 8];
+    const std::size_t block = 1 + rng() % 700;
+    ASSERT_EQ(convert_with(remove_html, in, width, block),
+              convert_with(remove_html_reference, in, width, block))
+        << "round " << round << " width " << width << " block " << block;
+  }
+}
+
+TEST(HtmlRemover, PlainSpanOfTheVectorUnitMatchesTheByteLoop) {
+  std::mt19937 rng(5);
+  for (int round = 0; round < 2000; ++round) {
+    const std::string in = generated_page(&rng, 1 + rng() % 200);
+    const auto* p = reinterpret_cast<const unsigned char*>(in.data());
+    const std::size_t from = rng() % in.size();
+    const std::size_t limit = from + rng() % (in.size() - from + 1);
+    ASSERT_EQ(plain_span_end(p, from, limit, in.size()),
+              plain_span_end_portable(p, from, limit, in.size()))
+        << "round " << round;
   }
 }
 

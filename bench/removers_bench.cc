@@ -1,0 +1,123 @@
+// Micro-benchmarks in bytes per second: both HTML removers, XML removal,
+// and the record and line processing of colsift and repsift, on generated
+// data of the density of real pages and lists.
+#include <benchmark/benchmark.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "bench/corpus_page.h"
+#include "colsift/record.h"
+#include "repsift/report.h"
+#include "striptag/html_remover.h"
+#include "striptag/xml_remover.h"
+#include "tests/reference/html_remover_reference.h"
+
+namespace {
+
+constexpr std::size_t kBlock = 65536;
+
+std::string html_block() {
+  std::mt19937 rng(1);
+  std::string s = bench::page(&rng, 4 * kBlock);
+  return s.substr(kBlock, kBlock);  // a block from the middle of a page
+}
+
+template <typename Remover>
+void run_remover(benchmark::State& state, Remover remover) {
+  const std::string in = html_block();
+  std::vector<unsigned char> out(kHtmlOutputFactor * kBlock);
+  for (auto _ : state) {
+    std::size_t n = remover(reinterpret_cast<const unsigned char*>(in.data()), in.size(),
+                            out.data());
+    benchmark::DoNotOptimize(n);
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * kBlock);
+}
+
+void BM_HtmlRemover(benchmark::State& state) {
+  run_remover(state, [](const unsigned char* in, std::size_t n, unsigned char* out) {
+    HtmlRemoverState s;
+    return remove_html(in, n, 0, &s, out);
+  });
+}
+BENCHMARK(BM_HtmlRemover);
+
+void BM_HtmlRemoverByteAtATime(benchmark::State& state) {
+  run_remover(state, [](const unsigned char* in, std::size_t n, unsigned char* out) {
+    HtmlRemoverState s;
+    return remove_html_reference(in, n, 0, &s, out);
+  });
+}
+BENCHMARK(BM_HtmlRemoverByteAtATime);
+
+void BM_XmlRemover(benchmark::State& state) {
+  run_remover(state, [](const unsigned char* in, std::size_t n, unsigned char* out) {
+    XmlRemoverState s;
+    return remove_xml(in, n, 0, &s, out);
+  });
+}
+BENCHMARK(BM_XmlRemover);
+
+std::vector<std::string> list_records() {
+  std::mt19937 rng(2);
+  std::vector<std::string> records;
+  for (int i = 0; i < 1000; ++i) {
+    std::string r = "file" + std::to_string(i) + ".doc\t12345\t" + std::to_string(rng()) + "\t";
+    r += "Title: Report " + std::to_string(i) + "\rAuthor: Examiner\rLast Printed: 2010\r"
+         "Pages: " + std::to_string(rng() % 100) + "\rCompany: Lab\n";
+    records.push_back(r);
+  }
+  return records;
+}
+
+void BM_ColsiftRecord(benchmark::State& state) {
+  const std::vector<std::string> records = list_records();
+  SiftSettings settings;
+  for (const char* label : {"Author:", "Last Printed:", "Pages:"}) {
+    FieldSpec f;
+    f.text = label;
+    settings.fields.push_back(f);
+  }
+  std::int64_t bytes = 0;
+  std::string out;
+  for (auto _ : state) {
+    for (std::size_t i = 0; i < records.size(); ++i) {
+      std::string line = records[i];
+      out.clear();
+      sift_record(settings, i + 1, &line, &out);
+      bytes += static_cast<std::int64_t>(records[i].size());
+    }
+    benchmark::DoNotOptimize(out);
+  }
+  state.SetBytesProcessed(bytes);
+}
+BENCHMARK(BM_ColsiftRecord);
+
+void BM_RepsiftLine(benchmark::State& state) {
+  std::vector<std::string> lines;
+  for (int i = 0; i < 1000; ++i) {
+    lines.push_back(i % 4 == 0
+                        ? "<td>Metadata: Title: Report<br>Author: Examiner<br>Pages: 12<br>"
+                          "Company: Lab</td>\n"
+                        : "<tr><td>file" + std::to_string(i) + ".doc</td><td>12345</td></tr>\n");
+  }
+  const std::vector<std::string> requests = {"Author", "Pages"};
+  std::int64_t bytes = 0;
+  std::string out;
+  for (auto _ : state) {
+    out.clear();
+    for (const std::string& line : lines) {
+      sift_line(requests, false, line, &out);
+      bytes += static_cast<std::int64_t>(line.size());
+    }
+    benchmark::DoNotOptimize(out);
+  }
+  state.SetBytesProcessed(bytes);
+}
+BENCHMARK(BM_RepsiftLine);
+
+}  // namespace
+
+BENCHMARK_MAIN();

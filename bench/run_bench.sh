@@ -1,0 +1,48 @@
+#!/usr/bin/env bash
+# Times STRIPTAG against the copy floor (and sed) on the generated corpus,
+# side by side in one hyperfine run per workload, with every output present
+# before each timing (the warm-up run makes them); then checks every copy
+# against the byte-at-a-time remover and runs the micro-benchmarks.
+#   usage: run_bench.sh <build-dir>
+#   BENCH_DIR   where the corpus lives (default <build-dir>/bench-corpus)
+#   BENCH_SCALE corpus size (1 = 400 MB tree, 400 MB file, 100,000 files)
+#   BENCH_RUNS  timed runs per command (default 5)
+set -euo pipefail
+
+build=$(cd "${1:?build directory}" && pwd)
+bin=$build/bin
+corpus=${BENCH_DIR:-$build/bench-corpus}
+scale=${BENCH_SCALE:-1}
+runs=${BENCH_RUNS:-5}
+command -v hyperfine >/dev/null || { echo "bench: hyperfine is missing (apt-get install hyperfine)" >&2; exit 1; }
+
+"$bin/bench/make_corpus" "$corpus" "$scale"
+striptag="$bin/STRIPTAG -.ini -v -r -f *.htm -p"
+
+# Each workload: STRIPTAG, the copy floor, and (for the HTML) a plain sed.
+time_workload() {
+  local name=$1 dir=$2
+  shift 2
+  echo "== $name"
+  hyperfine --style basic --warmup 1 --runs "$runs" --export-json "$build/bench-$name.json" \
+    -n STRIPTAG "$striptag '$dir' >/dev/null" \
+    -n copy-floor "'$bin/bench/copy_floor' '$dir'" \
+    "$@"
+}
+
+time_workload tree "$corpus/tree" \
+  -n sed "find '$corpus/tree' -name '*.htm' -exec sh -c 'for f; do sed \"s/<[^>]*>//g\" \"\$f\" >\"\$f.sed\"; done' sh {} +"
+time_workload big "$corpus/big" \
+  -n sed "sed 's/<[^>]*>//g' '$corpus/big/big.htm' >'$corpus/big/big.htm.sed'"
+time_workload tiny "$corpus/tiny"
+
+# The copy floor wrote the .ttx names last: STRIPTAG writes them again
+# before the check.
+$striptag "$corpus/tree" "$corpus/big" "$corpus/tiny" >/dev/null
+"$bin/bench/check_outputs" "$corpus/tree" "$corpus/big" "$corpus/tiny"
+
+if [ -x "$bin/bench/removers_bench" ]; then
+  "$bin/bench/removers_bench" --benchmark_repetitions=3 --benchmark_report_aggregates_only=true
+else
+  echo "bench: no micro-benchmarks (apt-get install libbenchmark-dev)"
+fi

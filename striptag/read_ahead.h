@@ -1,0 +1,69 @@
+// Reading the blocks of an input ahead of their conversion, on a thread of
+// its own, so that the disk and the converter work at the same time.
+#ifndef STRIPTAG_READ_AHEAD_H_
+#define STRIPTAG_READ_AHEAD_H_
+
+#include <condition_variable>
+#include <cstddef>
+#include <cstdio>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+/// One reader thread for the run, two block buffers: while one block is
+/// converted the next is read. Memory is fixed (two blocks) whatever the
+/// file size. Blocks come in file order, each `block_size` bytes except the
+/// last; a read failure is handed over with the block it cut short, so it
+/// is reported where a plain read would have reported it.
+class ReadAhead {
+ public:
+  explicit ReadAhead(std::size_t block_size);
+  ~ReadAhead();
+  ReadAhead(const ReadAhead&) = delete;
+  ReadAhead& operator=(const ReadAhead&) = delete;
+
+  /// Starts reading `file` from its current position. The stream must not
+  /// be touched by the caller until finish().
+  void start(std::FILE* file);
+
+  /// The next block: its bytes, whether the input ended with it, whether a
+  /// read failed in it. The bytes stay valid until the next call of take()
+  /// or finish().
+  struct Block {
+    unsigned char* data;  // the caller may change the bytes in place
+    std::size_t size;
+    bool ended;
+    bool failed;
+  };
+  Block take();
+
+  /// Stops reading (at once, or after the read under way) and gives the
+  /// stream back. Safe to call when nothing was started.
+  void finish();
+
+ private:
+  struct Slot {
+    std::unique_ptr<unsigned char[]> data;
+    std::size_t size = 0;
+    bool ended = false;
+    bool failed = false;
+    bool full = false;
+  };
+  void run();
+  bool fill(Slot* slot);
+
+  const std::size_t block_size_;
+  Slot slots_[2];
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::FILE* file_ = nullptr;  // the stream being read; null when idle
+  bool stop_ = false;          // the current file is given up
+  bool quit_ = false;          // the thread ends
+  bool reading_ = false;       // the thread is inside a read
+  int next_fill_ = 0;          // the slot the thread fills next
+  int next_take_ = 0;          // the slot take() returns next
+  int handed_out_ = -1;        // the slot the caller holds, or -1
+  std::thread thread_;
+};
+
+#endif  // STRIPTAG_READ_AHEAD_H_
