@@ -3,6 +3,8 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <new>
+#include <string>
 
 #include "platform/console.h"
 #include "platform/file_io.h"
@@ -192,4 +194,19 @@ int finish_sift_run(std::FILE* in, std::FILE* out, const std::string& output) {
     return 1;
   }
   return 0;
+}
+
+int run_sift_program(int argc, char** argv, const char* program, const char* version,
+                     void (*show_help)(), int (*sift)(int, char**, std::string* input)) {
+  platform::order_console_streams();
+  if (is_version_request(argc, argv)) return print_version_line(program, version);
+  if (is_help_request(argc, argv)) show_help();
+  begin_sift_run();
+  std::string input;
+  try {
+    return sift(argc, argv, &input);
+  } catch (const std::bad_alloc&) {
+    // A line larger than memory (a disk image named as the input).
+    exit_out_of_memory(input);
+  }
 }

@@ -70,6 +70,14 @@ bool is_version_request(int argc, char** argv);
 /// the exit code: 0, or 1 when standard output could not take the line.
 int print_version_line(const char* program, const char* version);
 
+/// The entry of a sift program: orders the console streams, answers
+/// "--version" ("<program> <version>") and the help request (`show_help`
+/// ends the process), then runs `sift` with the run set up
+/// (begin_sift_run). A line of the input larger than memory ends the
+/// process through exit_out_of_memory with the input `sift` has named.
+int run_sift_program(int argc, char** argv, const char* program, const char* version,
+                     void (*show_help)(), int (*sift)(int, char**, std::string* input));
+
 /// Makes failed writes of the program plain failures (no SIGPIPE or
 /// SIGXFSZ) and routes the interrupt signals to a flag that
 /// check_interrupt() reads. Called once, after the help pages.

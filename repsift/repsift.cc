@@ -2,7 +2,6 @@
 // the user asks for.
 #include <cstdio>
 #include <cstdlib>
-#include <new>
 #include <string>
 #include <vector>
 
@@ -94,15 +93,5 @@ int sift(int argc, char** argv, std::string* input_path) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  platform::order_console_streams();
-  if (is_version_request(argc, argv)) return print_version_line("repsift", SUITE_VERSION);
-  if (is_help_request(argc, argv)) show_help();
-  begin_sift_run();
-  std::string input;
-  try {
-    return sift(argc, argv, &input);
-  } catch (const std::bad_alloc&) {
-    // A line larger than memory (a disk image named as the report).
-    exit_out_of_memory(input);
-  }
+  return run_sift_program(argc, argv, "repsift", SUITE_VERSION, show_help, sift);
 }
