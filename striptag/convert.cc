@@ -11,29 +11,34 @@
 #include "platform/dir_search.h"
 #include "platform/file_io.h"
 #include "striptag/html_remover.h"
+#include "striptag/text_converter.h"
 #include "striptag/wide_text.h"
 #include "striptag/xml_remover.h"
 
 namespace {
 
-constexpr std::size_t kOutputSize = kHtmlOutputFactor * kConversionBlockSize;
+constexpr std::size_t kOutputSize = kHtmlOutputFactor * kConversionBlockSize + kTextOutputSlack;
 
 std::unique_ptr<unsigned char[]> input_block;
 std::unique_ptr<unsigned char[]> output_block;
 
 static_assert(kXmlOutputFactor <= kHtmlOutputFactor, "one output area serves both removers");
+static_assert(kTextOutputFactor <= kHtmlOutputFactor, "and the readable-text conversion");
 
 // Per-file state carried from block to block.
 struct ConversionState {
   bool wide = false;
   HtmlRemoverState html;
   XmlRemoverState xml;
+  TextConversion text;
 };
 
-// The one place that chooses the markup remover of a block: XML removal
-// when the noxml setting is on, else HTML removal.
+// The one place that chooses the markup remover of a block: readable text
+// with --text, else XML removal when the noxml setting is on, else HTML
+// removal.
 std::size_t remove_markup(const unsigned char* block, std::size_t length,
                           ConversionState* state, unsigned char* out) {
+  if (settings.text != 0) return state->text.convert(block, length, out);
   if (settings.noxml != 0) return remove_xml(block, length, settings.width, &state->xml, out);
   return remove_html(block, length, settings.width, &state->html, out);
 }
@@ -146,8 +151,9 @@ void convert_blocks(ConversionFiles* files, const std::string& input_path) {
 
   // A byte-order mark FF FE makes the file little-endian UTF-16; any other
   // first two bytes are the start of the first block.
+  // (The readable-text conversion reads every byte-order mark itself.)
   std::size_t got = read_block(files->input, in, 2, &read_error);
-  if (got == 2 && in[0] == 0xFF && in[1] == 0xFE) {
+  if (settings.text == 0 && got == 2 && in[0] == 0xFF && in[1] == 0xFE) {
     state.wide = true;
     got = 0;
   }
@@ -173,6 +179,13 @@ void convert_blocks(ConversionFiles* files, const std::string& input_path) {
     }
     if (at_end) break;
     got = 0;
+  }
+  // What the readable-text conversion still holds (the removers hold
+  // nothing).
+  const std::size_t tail = settings.text != 0 ? state.text.finish(out) : 0;
+  if (tail != 0 && std::fwrite(out, 1, tail, files->output) != tail) {
+    report_write_failure(files);
+    return;
   }
   if (!close_output(files)) report_write_failure(files);
   close_input(files);
