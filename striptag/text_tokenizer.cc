@@ -99,6 +99,18 @@ constexpr StopTable kPlainStops = make_stops(false, false);
 
 constexpr unsigned char kScript[] = {'s', 'c', 'r', 'i', 'p', 't'};
 
+// Moves *p past the next `byte`: true when there is one before `end`, else
+// *p goes to `end`.
+bool skip_past(const unsigned char** p, const unsigned char* end, unsigned char byte) {
+  const void* at = std::memchr(*p, byte, static_cast<std::size_t>(end - *p));
+  if (at == nullptr) {
+    *p = end;
+    return false;
+  }
+  *p = static_cast<const unsigned char*>(at) + 1;
+  return true;
+}
+
 }  // namespace
 
 void TextTokenizer::emit_ascii(const char* text, TextSink& sink) {
@@ -167,6 +179,10 @@ void TextTokenizer::add_to_name(unsigned char c) {
   name_[name_length_++] = c;
 }
 
+bool TextTokenizer::content_kept() const {
+  return text_state_ == kRcdata || text_state_ == kRawKept;
+}
+
 bool TextTokenizer::appropriate_end() const {
   return tmp_length_ == raw_name_length_ && std::memcmp(tmp_, raw_name_, tmp_length_) == 0;
 }
@@ -229,6 +245,11 @@ void TextTokenizer::resolve_named(TextSink& sink) {
   }
   ref_length_ = 0;
   state_ = text_state_;
+}
+
+void TextTokenizer::emit_hex_start(TextSink& sink) {
+  const char text[4] = {'&', '#', hex_mark_, '\0'};
+  emit_ascii(text, sink);
 }
 
 void TextTokenizer::emit_numeric(TextSink& sink) {
@@ -373,17 +394,9 @@ void TextTokenizer::feed(const unsigned char* p, std::size_t length, TextSink& s
         break;
 
       case kAttrValueDouble:
-      case kAttrValueSingle: {
-        const void* close = std::memchr(p, state_ == kAttrValueDouble ? '"' : '\'',
-                                        static_cast<std::size_t>(end - p));
-        if (close == nullptr) {
-          p = end;
-        } else {
-          p = static_cast<const unsigned char*>(close) + 1;
-          state_ = kAfterAttrValue;
-        }
+      case kAttrValueSingle:
+        if (skip_past(&p, end, state_ == kAttrValueDouble ? '"' : '\'')) state_ = kAfterAttrValue;
         break;
-      }
 
       case kAttrValueUnquoted:
         while (p < end && !is_space(*p) && *p != '>') ++p;
@@ -452,16 +465,9 @@ void TextTokenizer::feed(const unsigned char* p, std::size_t length, TextSink& s
         }
         break;
 
-      case kComment: {
-        const void* dash = std::memchr(p, '-', static_cast<std::size_t>(end - p));
-        if (dash == nullptr) {
-          p = end;
-        } else {
-          p = static_cast<const unsigned char*>(dash) + 1;
-          state_ = kCommentEndDash;
-        }
+      case kComment:
+        if (skip_past(&p, end, '-')) state_ = kCommentEndDash;
         break;
-      }
 
       case kCommentEndDash:
         if (c == '-') {
@@ -498,30 +504,16 @@ void TextTokenizer::feed(const unsigned char* p, std::size_t length, TextSink& s
         }
         break;
 
-      case kBogusComment: {
-        const void* close = std::memchr(p, '>', static_cast<std::size_t>(end - p));
-        if (close == nullptr) {
-          p = end;
-        } else {
-          p = static_cast<const unsigned char*>(close) + 1;
-          state_ = kData;
-        }
+      case kBogusComment:
+        if (skip_past(&p, end, '>')) state_ = kData;
         break;
-      }
 
       // The content of an element read as text up to its end tag: '<'
       // seen. text_state_ is where the content goes on; it is written
       // only for escapable text and xmp.
-      case kRawDropped: {
-        const void* lt = std::memchr(p, '<', static_cast<std::size_t>(end - p));
-        if (lt == nullptr) {
-          p = end;
-        } else {
-          p = static_cast<const unsigned char*>(lt) + 1;
-          state_ = kRawLessThan;
-        }
+      case kRawDropped:
+        if (skip_past(&p, end, '<')) state_ = kRawLessThan;
         break;
-      }
 
       case kRawLessThan:
         if (c == '/') {
@@ -529,7 +521,7 @@ void TextTokenizer::feed(const unsigned char* p, std::size_t length, TextSink& s
           state_ = kRawEndTagOpen;
           ++p;
         } else {
-          if (text_state_ == kRcdata || text_state_ == kRawKept) emit_ascii("<", sink);
+          if (content_kept()) emit_ascii("<", sink);
           state_ = text_state_;
         }
         break;
@@ -538,7 +530,7 @@ void TextTokenizer::feed(const unsigned char* p, std::size_t length, TextSink& s
         if (is_alpha(c)) {
           state_ = kRawEndTagName;
         } else {
-          if (text_state_ == kRcdata || text_state_ == kRawKept) emit_ascii("</", sink);
+          if (content_kept()) emit_ascii("</", sink);
           state_ = text_state_;
         }
         break;
@@ -559,7 +551,7 @@ void TextTokenizer::feed(const unsigned char* p, std::size_t length, TextSink& s
           ++p;
         } else {
           // Not the end: what was read is content, read again as such.
-          if (text_state_ == kRcdata || text_state_ == kRawKept) {
+          if (content_kept()) {
             emit_ascii("</", sink);
             emit_text(tmp_, tmp_length_, sink);
           }
@@ -569,16 +561,9 @@ void TextTokenizer::feed(const unsigned char* p, std::size_t length, TextSink& s
 
       // Script content, with its escapes: inside "<!--", a "<script" makes
       // the next "</script" not the end.
-      case kScriptData: {
-        const void* lt = std::memchr(p, '<', static_cast<std::size_t>(end - p));
-        if (lt == nullptr) {
-          p = end;
-        } else {
-          p = static_cast<const unsigned char*>(lt) + 1;
-          state_ = kScriptLessThan;
-        }
+      case kScriptData:
+        if (skip_past(&p, end, '<')) state_ = kScriptLessThan;
         break;
-      }
 
       case kScriptLessThan:
         if (c == '/') {
@@ -730,8 +715,7 @@ void TextTokenizer::feed(const unsigned char* p, std::size_t length, TextSink& s
           state_ = kHex;
           ++p;
         } else {
-          const char text[4] = {'&', '#', hex_mark_, '\0'};
-          emit_ascii(text, sink);
+          emit_hex_start(sink);
           state_ = text_state_;
         }
         break;
@@ -755,7 +739,7 @@ void TextTokenizer::feed(const unsigned char* p, std::size_t length, TextSink& s
 }
 
 void TextTokenizer::finish(TextSink& sink) {
-  const bool kept = text_state_ == kRcdata || text_state_ == kRawKept;
+  const bool kept = content_kept();
   switch (state_) {
     case kTagOpen:
       emit_ascii("<", sink);
@@ -784,11 +768,9 @@ void TextTokenizer::finish(TextSink& sink) {
     case kNumericRef:
       emit_ascii("&#", sink);
       break;
-    case kHexStart: {
-      const char text[4] = {'&', '#', hex_mark_, '\0'};
-      emit_ascii(text, sink);
+    case kHexStart:
+      emit_hex_start(sink);
       break;
-    }
     case kHex:
     case kDecimal:
       emit_numeric(sink);

@@ -49,6 +49,11 @@ class TextTokenizer {
   void emit_tag(TextSink& sink);
   void resolve_named(TextSink& sink);
   void emit_numeric(TextSink& sink);
+  // "&#x" (or "&#X") that no digit followed, as text.
+  void emit_hex_start(TextSink& sink);
+  // Whether the raw or escapable content being read is text (title,
+  // textarea, xmp), not dropped.
+  bool content_kept() const;
   // Whether the end tag name in tmp_ closes the element whose text is
   // being read.
   bool appropriate_end() const;
