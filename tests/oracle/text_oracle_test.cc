@@ -329,7 +329,8 @@ class PageMaker {
         out_ += "</dd></dl>";
         return;
       case 14:
-        out_ += "<style>a{}</style><noembed><p>no</p></noembed><iframe><b>frame</b></iframe>";
+        out_ += "<style>a{}</style><noembed><p>no</p></noembed><iframe><b>frame</b></iframe>"
+                "<div><noscript><p>enable scripts</p></noscript></div>";
         return;
       default:
         out_ += "<div><title>late &amp; title</title></div>";
