@@ -266,6 +266,12 @@ int on_variable(const Given&, Settings& s) {
   return 0;
 }
 
+// --text selects the readable-text conversion; it wins over --noxml.
+int on_text(const Given&, Settings& s) {
+  s.text = 1;
+  return 0;
+}
+
 int on_width(const Given& g, Settings& s) {
   if (!has_required(g)) return 1;
   s.width = leading_int(g.value.c_str());
@@ -308,6 +314,7 @@ const LongOption kLongOptions[] = {
     {Match::kTwoCase, {"SHA5", "sha5"}, on_sha5},
     {Match::kTwoCase, {"sour", "SOUR"}, nullptr},
     {Match::kTwoCase, {"STR", "str"}, on_stream},
+    {Match::kTwoCase, {"TEXT", "text"}, on_text},
     {Match::kTwoCase, {"VAR", "var"}, on_variable},
     {Match::kTwoCase, {"VER", "ver"}, on_verbose},
     {Match::kTwoCase, {"WID", "wid"}, on_width},

@@ -207,6 +207,12 @@ TEST_F(LongOptionsTest, EveryNameSetsItsFields) {
        }},
       {{"stream", "str=OFF"}, 0, [&] { EXPECT_EQ(s.stream, 0); }},
       {{"STREAM=x"}, 1, [] {}},
+      {{"text"}, 0, [&] { EXPECT_EQ(s.text, 1); }},
+      {{"TEXT", "noxml"}, 0,
+       [&] {
+         EXPECT_EQ(s.text, 1);
+         EXPECT_EQ(s.noxml, 1);
+       }},
       {{"variable"}, 0, [&] { EXPECT_EQ(s.variable, 1); }},
       {{"verbose=ON"}, 0, [&] { EXPECT_EQ(s.silent, 1); }},
       {{"ver", "verbose=off"}, 0, [&] { EXPECT_EQ(s.silent, 0); }},
@@ -235,6 +241,7 @@ TEST_F(LongOptionsTest, UnknownNamesAreIgnoredWithAMessage) {
       {"filetype=*.htm", "filetype=*.htm"},
       {"FILE", "FILE"},        // the file-pattern name needs its '='
       {"sha1x", "sha1x"},      // sha1 matches whole only
+      {"Text", "Text"},
       {"sour", "sour"},        // no '=' at all
       {"sour=", "="},          // '=' alone goes on down the table as "="
       {"", ""},

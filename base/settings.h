@@ -66,6 +66,9 @@ struct Settings {
   std::int32_t noxml = 0;
   std::int32_t older_date = 0;
   std::int32_t newer_date = 0;
+  /// --text: readable UTF-8 text instead of HTML or XML removal. Not part
+  /// of the shared record's layout: this program's own addition, last.
+  std::int32_t text = 0;
 };
 
 /// The option values that do not fit a flag.

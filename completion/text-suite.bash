@@ -39,7 +39,7 @@ _striptag_complete() {
         --HASHSET= --hash --md5 --immediate --lessthan= --memo --memo= --NAMEAFTER
         --newer= --noxml --xml --older= --output= --path= --pause --recurse
         --recurse= --reset --reset= --sha1 --sha2 --sha3 --sha5 --source=
-        --stream --stream= --variable --verbose --verbose= --width="
+        --stream --stream= --text --variable --verbose --verbose= --width="
       _text_suite_add -W "$long" -- "$cur"
       [[ ${COMPREPLY[0]-} == *= ]] && compopt -o nospace 2>/dev/null
       return ;;

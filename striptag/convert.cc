@@ -13,12 +13,13 @@
 #include "platform/file_io.h"
 #include "striptag/html_remover.h"
 #include "striptag/read_ahead.h"
+#include "striptag/text_converter.h"
 #include "striptag/wide_text.h"
 #include "striptag/xml_remover.h"
 
 namespace {
 
-constexpr std::size_t kOutputSize = kHtmlOutputFactor * kConversionBlockSize;
+constexpr std::size_t kOutputSize = kHtmlOutputFactor * kConversionBlockSize + kTextOutputSlack;
 
 std::unique_ptr<unsigned char[]> input_block;
 std::unique_ptr<unsigned char[]> output_block;
@@ -33,18 +34,22 @@ void stop_reading_ahead() {
 }
 
 static_assert(kXmlOutputFactor <= kHtmlOutputFactor, "one output area serves both removers");
+static_assert(kTextOutputFactor <= kHtmlOutputFactor, "and the readable-text conversion");
 
 // Per-file state carried from block to block.
 struct ConversionState {
   bool wide = false;
   HtmlRemoverState html;
   XmlRemoverState xml;
+  TextConversion text;
 };
 
-// The one place that chooses the markup remover of a block: XML removal
-// when the noxml setting is on, else HTML removal.
+// The one place that chooses the markup remover of a block: readable text
+// with --text, else XML removal when the noxml setting is on, else HTML
+// removal.
 std::size_t remove_markup(const unsigned char* block, std::size_t length,
                           ConversionState* state, unsigned char* out) {
+  if (settings.text != 0) return state->text.convert(block, length, out);
   if (settings.noxml != 0) return remove_xml(block, length, settings.width, &state->xml, out);
   return remove_html(block, length, settings.width, &state->html, out);
 }
@@ -176,7 +181,8 @@ void convert_blocks(ConversionFiles* files, const std::string& input_path) {
   // from the first block read: the blocks after it start two bytes on, and
   // the first is made whole below.
   std::size_t got = read_block(files->input, in, kConversionBlockSize, &ended, &read_error);
-  if (got >= 2 && in[0] == 0xFF && in[1] == 0xFE) {
+  // (The readable-text conversion reads every byte-order mark itself.)
+  if (settings.text == 0 && got >= 2 && in[0] == 0xFF && in[1] == 0xFE) {
     state.wide = true;
     got -= 2;
     std::memmove(in, in + 2, got);
@@ -215,6 +221,13 @@ void convert_blocks(ConversionFiles* files, const std::string& input_path) {
     got = next.size;
     ended = next.ended;
     read_error = next.failed;
+  }
+  // What the readable-text conversion still holds (the removers hold
+  // nothing).
+  const std::size_t tail = settings.text != 0 ? state.text.finish(out) : 0;
+  if (tail != 0 && std::fwrite(out, 1, tail, files->output) != tail) {
+    report_write_failure(files);
+    return;
   }
   if (!close_output(files)) report_write_failure(files);
   close_input(files);

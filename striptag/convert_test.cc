@@ -19,6 +19,7 @@
 #include "platform/fs.h"
 #include "platform/path.h"
 #include "striptag/html_remover.h"
+#include "tests/text_conversion_support.h"
 
 namespace {
 
@@ -98,8 +99,10 @@ class ConvertTest : public ::testing::Test {
     break_requested = 0;
     settings.width = 0;
     settings.noxml = 0;
+    settings.text = 0;
   }
   void TearDown() override {
+    settings.text = 0;
     std::error_code ec;
     fs::permissions(dir_, fs::perms::owner_all, fs::perm_options::add, ec);
     fs::remove_all(dir_, ec);
@@ -211,6 +214,35 @@ TEST_F(ConvertTest, BlockEdgesAtEveryPlaceTheReaderMeetsThem) {
     }
   }
   EXPECT_FALSE(read_failed);
+}
+
+// --text wins over --noxml, reads byte-order marks itself (UTF-16 is
+// decoded, not folded) and writes what it holds at the end of the file,
+// also when the file ends at a block's edge.
+TEST_F(ConvertTest, TextModeIsChosenFirstAndFinishesEveryFile) {
+  settings.text = 1;
+  settings.noxml = 1;
+  settings.width = 5;  // wrapping is not the text mode's
+  const std::string edge = std::string(2 * kConversionBlockSize - 4, ' ') + "&amp";
+  const std::string many = sample_page(2 * kConversionBlockSize + 777);
+  const struct {
+    const char* what;
+    std::string content;
+    std::string want;
+  } cases[] = {
+      {"empty file", "", ""},
+      {"page", "<p class=x>Hello</p> A<BR>B &nbsp;x&amp;y caf\xC3\xA9",
+       "Hello\r\nA\r\nB x&y caf\xC3\xA9\r\n"},
+      {"UTF-16LE with its mark", "\xFF\xFE" + utf16le("<b>A</b>") + "\xE9\0"s, "A\xC3\xA9\r\n"},
+      {"reference at the end of the last whole block", edge, "&\r\n"},
+      {"many blocks", many, text_test::convert(many)},
+  };
+  for (const auto& c : cases) {
+    write_file(dir_ + "page.htm", c.content);
+    EXPECT_EQ(convert("page.htm"), "\ncreated:  " + dir_ + "page.htm.ttx") << c.what;
+    EXPECT_EQ(read_file(dir_ + "page.htm.ttx"), c.want) << c.what;
+  }
+  EXPECT_FALSE(write_failed);
 }
 
 TEST_F(ConvertTest, MissingInputIsReportedAndNotCounted) {

@@ -29,6 +29,7 @@ SUITE_FUZZ_TARGET(colsift_record)
 SUITE_FUZZ_TARGET(repsift_line)
 SUITE_FUZZ_TARGET(wildcard)
 SUITE_FUZZ_TARGET(options)
+SUITE_FUZZ_TARGET(text_tokenizer)
 #undef SUITE_FUZZ_TARGET
 
 namespace {
@@ -43,7 +44,7 @@ struct Target {
 const Target kTargets[] = {
     SUITE_FUZZ_ENTRY(html_remover), SUITE_FUZZ_ENTRY(colsift_record),
     SUITE_FUZZ_ENTRY(repsift_line), SUITE_FUZZ_ENTRY(wildcard),
-    SUITE_FUZZ_ENTRY(options),
+    SUITE_FUZZ_ENTRY(options),      SUITE_FUZZ_ENTRY(text_tokenizer),
 };
 #undef SUITE_FUZZ_ENTRY
 
