@@ -68,6 +68,23 @@ std::string utf16le(const std::string& ascii) {
 
 // A page of markup of about `size` bytes with tags, entities, runs and
 // line breaks spread over it, so that block boundaries fall anywhere.
+// What the converter makes of UTF-16 text `wide` (after its mark): each
+// block folds to half a block of single bytes before removal.
+std::string wide_by_blocks(const std::string& wide) {
+  std::string want;
+  HtmlRemoverState state;
+  for (std::size_t at = 0; at < wide.size(); at += kConversionBlockSize) {
+    std::string folded;
+    for (char c : wide.substr(at, kConversionBlockSize))
+      if (c != '\0') folded += c;
+    std::vector<unsigned char> out(kHtmlOutputFactor * folded.size() + 1);
+    const std::size_t n = remove_html(reinterpret_cast<const unsigned char*>(folded.data()),
+                                      folded.size(), 0, &state, out.data());
+    want.append(out.begin(), out.begin() + static_cast<std::ptrdiff_t>(n));
+  }
+  return want;
+}
+
 std::string sample_page(std::size_t size) {
   const char* lines[] = {
       "<html><head><title>Report</title></head>\r\n",
@@ -168,18 +185,7 @@ TEST_F(ConvertTest, WideFileOfManyBlocksFoldsEachBlock) {
   const std::string wide = utf16le(page);
   write_file(dir_ + "wide.htm", "\xFF\xFE" + wide);
   convert("wide.htm");
-  std::string want;
-  HtmlRemoverState state;
-  for (std::size_t at = 0; at < wide.size(); at += kConversionBlockSize) {
-    std::string folded;
-    for (char c : wide.substr(at, kConversionBlockSize))
-      if (c != '\0') folded += c;
-    std::vector<unsigned char> out(kHtmlOutputFactor * folded.size() + 1);
-    const std::size_t n = remove_html(reinterpret_cast<const unsigned char*>(folded.data()),
-                                      folded.size(), 0, &state, out.data());
-    want.append(out.begin(), out.begin() + static_cast<std::ptrdiff_t>(n));
-  }
-  EXPECT_EQ(read_file(dir_ + "wide.htm.ttx"), want);
+  EXPECT_EQ(read_file(dir_ + "wide.htm.ttx"), wide_by_blocks(wide));
 }
 
 TEST_F(ConvertTest, BlockEdgesAtEveryPlaceTheReaderMeetsThem) {
@@ -193,23 +199,7 @@ TEST_F(ConvertTest, BlockEdgesAtEveryPlaceTheReaderMeetsThem) {
       const std::string name = "edge" + std::to_string(size) + (mark ? "w" : "") + ".htm";
       write_file(dir_ + name, mark ? "\xFF\xFE" + utf16le(page) : page);
       convert(name);
-      std::string want;
-      if (mark) {
-        // Each block of UTF-16 text folds to half a block of text.
-        const std::string wide = utf16le(page);
-        HtmlRemoverState state;
-        for (std::size_t at = 0; at < wide.size(); at += b) {
-          std::string folded;
-          for (char c : wide.substr(at, b))
-            if (c != '\0') folded += c;
-          std::vector<unsigned char> out(kHtmlOutputFactor * folded.size() + 1);
-          const std::size_t n = remove_html(reinterpret_cast<const unsigned char*>(folded.data()),
-                                            folded.size(), 0, &state, out.data());
-          want.append(out.begin(), out.begin() + static_cast<std::ptrdiff_t>(n));
-        }
-      } else {
-        want = html_by_blocks(page, 0);
-      }
+      const std::string want = mark ? wide_by_blocks(utf16le(page)) : html_by_blocks(page, 0);
       EXPECT_EQ(read_file(dir_ + name + ".ttx"), want) << name;
     }
   }
