@@ -8,7 +8,7 @@ struct PlainTable {
   bool plain[256] = {};
   PlainTable() {
     for (int c = 0x21; c <= 0x7E; ++c) plain[c] = c != '.' && c != '&' && c != '<';
-    plain[' '] = true;
+    plain[0x20] = true;  // the blank
   }
 };
 const PlainTable kPlain;
