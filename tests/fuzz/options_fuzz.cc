@@ -50,8 +50,9 @@ bool accepted(const std::vector<std::string>& args) {
     const std::string& arg = args[k];
     if (arg.find_first_of("?@/") != std::string::npos) return false;
     if (arg.find("x-") != std::string::npos) return false;
-    if (arg.find("sour=") != std::string::npos || arg.find("SOUR=") != std::string::npos)
-      return false;
+    // "--sour" and "--SOUR" take everything after the first '=' as the name.
+    const std::size_t sour = arg.find("sour") != std::string::npos ? arg.find("sour") : arg.find("SOUR");
+    if (sour != std::string::npos && arg.find('=', sour) != std::string::npos) return false;
     if (arg.empty()) continue;
     // A letter at the end of its argument takes the next one as its value
     // (not one beginning with '-') or as its list (up to the next option).
@@ -68,6 +69,8 @@ bool accepted(const std::vector<std::string>& args) {
 
 void reset_run() {
   OptionValues& v = option_values;
+  // The memo may go to the accounting file: one stream, closed once.
+  if (v.memo_file == v.acct_file) v.memo_file = nullptr;
   for (std::FILE* file : {v.acct_file, v.memo_file, v.source_file}) {
     if (file != nullptr) std::fclose(file);
   }
