@@ -12,6 +12,7 @@
 
 namespace {
 
+using e2e::created;
 using e2e::nl;
 using e2e::read_file;
 using e2e::run;
@@ -28,9 +29,7 @@ const std::string kStars53(53, '*');
 // The finishing time and the elapsed figures differ from run to run.
 std::string fixed_times(const std::string& text) {
   static const std::regex finished("Finished: .{24}");
-  static const std::regex elapsed(" [0-9]+ hrs\\. [0-9]+ mins\\. [0-9]+ secs\\.");
-  return std::regex_replace(std::regex_replace(text, finished, "Finished: T"), elapsed,
-                            " H hrs. M mins. S secs.");
+  return e2e::fixed_elapsed(std::regex_replace(text, finished, "Finished: T"));
 }
 
 // The program as it names itself: the file the system started.
@@ -55,8 +54,6 @@ std::string closing(int dirs, int files, const std::string& abnormal = "") {
          std::to_string(files) + " files, 0 bytes: \n\n\n  Finished: T\n" +
          "  Elapsed:  H hrs. M mins. S secs.\n" + kStars53 + "\n";
 }
-
-std::string created(const std::string& path) { return nl("\ncreated:  ") + target_path(path); }
 
 struct Case {
   TempDir t;

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <regex>
 #include <fstream>
 #include <random>
 #include <sstream>
@@ -283,6 +284,15 @@ bool NtfsVolume::remount_read_only() {
 bool ntfs_required() {
   const char* v = std::getenv("SUITE_REQUIRE_NTFS");
   return v != nullptr && std::string(v) == "1";
+}
+
+std::string created(const std::string& host_path) {
+  return nl("\ncreated:  ") + target_path(host_path);
+}
+
+std::string fixed_elapsed(const std::string& text) {
+  static const std::regex elapsed(" [0-9]+ hrs\\. [0-9]+ mins\\. [0-9]+ secs\\.");
+  return std::regex_replace(text, elapsed, " H hrs. M mins. S secs.");
 }
 
 }  // namespace e2e

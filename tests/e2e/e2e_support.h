@@ -41,6 +41,13 @@ const char* line_end();
 /// `text` with every "\n" turned into line_end(): expected text-mode output.
 std::string nl(const std::string& text);
 
+/// The line STRIPTAG writes for a copy it made; `host_path` as on the host.
+std::string created(const std::string& host_path);
+
+/// `text` with the elapsed figures of a summary (" N hrs. N mins. N secs.")
+/// replaced by " H hrs. M mins. S secs.": a run may cross a second boundary.
+std::string fixed_elapsed(const std::string& text);
+
 /// A host path as the program under test names it: for Windows programs
 /// the drive Wine maps to the host's root ("Z:") in front and '\' for '/';
 /// unchanged otherwise.

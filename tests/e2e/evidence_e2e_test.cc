@@ -17,6 +17,7 @@
 namespace {
 
 using e2e::file_exists;
+using e2e::created;
 using e2e::nl;
 using e2e::quoted;
 using e2e::read_file;
@@ -39,8 +40,6 @@ bool is_plain_file_of_one_name(const std::string& path) {
   struct stat st;
   return lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_nlink == 1;
 }
-
-std::string created(const std::string& path) { return nl("\ncreated:  ") + target_path(path); }
 
 // Links that an examined tree may hold at the name of an output.
 struct LinkCase {

@@ -11,6 +11,7 @@
 
 namespace {
 
+using e2e::fixed_elapsed;
 using e2e::NtfsVolume;
 using e2e::quoted;
 using e2e::run;
@@ -74,11 +75,6 @@ void build_tree(const NtfsVolume& v) {
   add_stream(root + "/case/many", "empty", 0);
   set_times(root + "/case");
   set_times(root + "/case/many");
-}
-
-std::string fixed_elapsed(const std::string& text) {
-  static const std::regex elapsed(" [0-9]+ hrs\\. [0-9]+ mins\\. [0-9]+ secs\\.");
-  return std::regex_replace(text, elapsed, " H hrs. M mins. S secs.");
 }
 
 std::string padded(const std::string& text, size_t width) {

@@ -10,6 +10,8 @@
 
 namespace {
 
+using e2e::created;
+using e2e::fixed_elapsed;
 using e2e::nl;
 using e2e::read_file;
 using e2e::run;
@@ -21,21 +23,11 @@ using e2e::write_file;
 
 const std::string kExe = STRIPTAG_EXE;
 
-// A run may cross a second boundary; the elapsed figures are not the
-// behaviour under test.
-std::string fixed_elapsed(const std::string& text) {
-  static const std::regex elapsed(" [0-9]+ hrs\\. [0-9]+ mins\\. [0-9]+ secs\\.");
-  return std::regex_replace(text, elapsed, " H hrs. M mins. S secs.");
-}
-
 std::string summary(int dirs, int files, const std::string& bytes = "0") {
   return nl("\n  " + std::to_string(dirs) + (dirs == 1 ? " directory, " : " directories, ") +
             std::to_string(files) + " files, " + bytes +
             " bytes: \n  Elapsed:  H hrs. M mins. S secs.\n\n");
 }
-
-// The line the converter writes for a copy it made; `path` as on the host.
-std::string created(const std::string& path) { return nl("\ncreated:  ") + target_path(path); }
 
 // A start directory as the walk shows it: with its trailing separator.
 std::string walked(const TempDir& t) {
