@@ -17,23 +17,27 @@
 namespace {
 
 constexpr std::size_t kBlock = 65536;
+// Enough different blocks that the branch predictor cannot learn one:
+// figures of a single repeated block come out far above those of a file.
+constexpr std::size_t kBlocks = 32;
 
-std::string html_block() {
+std::string html_blocks() {
   std::mt19937 rng(1);
-  std::string s = bench::page(&rng, 4 * kBlock);
-  return s.substr(kBlock, kBlock);  // a block from the middle of a page
+  return bench::page(&rng, (kBlocks + 1) * kBlock).substr(kBlock, kBlocks * kBlock);
 }
 
 template <typename Remover>
 void run_remover(benchmark::State& state, Remover remover) {
-  const std::string in = html_block();
+  const std::string in = html_blocks();
   std::vector<unsigned char> out(kHtmlOutputFactor * kBlock);
   for (auto _ : state) {
-    std::size_t n = remover(reinterpret_cast<const unsigned char*>(in.data()), in.size(),
-                            out.data());
-    benchmark::DoNotOptimize(n);
+    for (std::size_t b = 0; b < kBlocks; ++b) {
+      std::size_t n = remover(reinterpret_cast<const unsigned char*>(in.data()) + b * kBlock,
+                              kBlock, out.data());
+      benchmark::DoNotOptimize(n);
+    }
   }
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * kBlock);
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * kBlocks * kBlock);
 }
 
 void BM_HtmlRemover(benchmark::State& state) {

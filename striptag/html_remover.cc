@@ -109,36 +109,47 @@ struct Entry {
   }
 };
 
-// The length of the first entry of `table` that the window begins with; 0
-// when none matches.
+// A table's entries, upper-cased once, in table order.
 template <std::size_t N>
-std::size_t match_table(const std::string_view (&table)[N], const Window& w) {
-  static const std::vector<Entry> entries(std::begin(table), std::end(table));
-  for (const Entry& e : entries) {
-    if (e.matches(w)) return e.size;
+struct FoldedTable {
+  std::vector<Entry> entries;
+  explicit FoldedTable(const std::string_view (&table)[N])
+      : entries(std::begin(table), std::end(table)) {}
+  // The length of the first entry the window begins with; 0 when none
+  // matches.
+  std::size_t match(const Window& w) const {
+    for (const Entry& e : entries) {
+      if (e.matches(w)) return e.size;
+    }
+    return 0;
   }
-  return 0;
-}
+};
 
 // The dropped-tag table is long and searched at every '<': its entries are
-// grouped by their second and third characters (upper-cased), in table
-// order, so that a search compares only the few entries that can match.
-// The first match in table order still wins. Every entry is at least three
-// characters long.
+// grouped by their second and third characters (upper-cased, six bits of
+// each), in table order, so that a search compares only the few entries
+// that can match. The first match in table order still wins. Every entry
+// is at least three characters long.
 class SkipTagIndex {
  public:
   SkipTagIndex() : folded_(std::begin(kSkipTags), std::end(kSkipTags)) {
-    std::uint16_t counts[kKeys] = {};
-    for (const std::string_view entry : kSkipTags) ++counts[key(entry[1], entry[2])];
-    for (std::size_t k = 0; k < kKeys; ++k) first_[k + 1] = first_[k] + counts[k];
-    std::uint16_t next[kKeys];
+    std::uint8_t counts[kKeys] = {};
+    for (const std::string_view entry : kSkipTags)
+      ++counts[key(fold_upper(static_cast<unsigned char>(entry[1])),
+                   fold_upper(static_cast<unsigned char>(entry[2])))];
+    for (std::size_t k = 0; k < kKeys; ++k)
+      first_[k + 1] = static_cast<std::uint8_t>(first_[k] + counts[k]);
+    std::uint8_t next[kKeys];
     for (std::size_t k = 0; k < kKeys; ++k) next[k] = first_[k];
-    for (std::size_t e = 0; e < kSkipCount; ++e)
-      entries_[next[key(kSkipTags[e][1], kSkipTags[e][2])]++] = static_cast<std::uint8_t>(e);
+    for (std::size_t e = 0; e < kSkipCount; ++e) {
+      const std::size_t k = key(fold_upper(static_cast<unsigned char>(kSkipTags[e][1])),
+                                fold_upper(static_cast<unsigned char>(kSkipTags[e][2])));
+      entries_[next[k]++] = static_cast<std::uint8_t>(e);
+    }
   }
   std::size_t match(const Window& w) const {
     if (w.size < 3) return 0;
-    const std::size_t k = static_cast<std::size_t>(w.text[1]) << 8 | w.text[2];
+    const std::size_t k = key(w.text[1], w.text[2]);
     for (std::size_t n = first_[k]; n < first_[k + 1]; ++n) {
       const Entry& e = folded_[entries_[n]];
       if (e.matches(w)) return e.size;
@@ -147,27 +158,27 @@ class SkipTagIndex {
   }
 
  private:
-  static constexpr std::size_t kKeys = 65536;
+  static constexpr std::size_t kKeys = 4096;
   static constexpr std::size_t kSkipCount = sizeof(kSkipTags) / sizeof(kSkipTags[0]);
-  static std::size_t key(char a, char b) {
-    return static_cast<std::size_t>(fold_upper(static_cast<unsigned char>(a))) << 8 |
-           fold_upper(static_cast<unsigned char>(b));
+  static_assert(kSkipCount < 256, "entry numbers fit a byte");
+  static std::size_t key(unsigned char a, unsigned char b) {
+    return static_cast<std::size_t>(a & 0x3F) << 6 | (b & 0x3F);
   }
   std::vector<Entry> folded_;
-  std::uint16_t first_[kKeys + 1] = {};
+  std::uint8_t first_[kKeys + 1] = {};
   std::uint8_t entries_[kSkipCount] = {};
 };
 
-const SkipTagIndex& skip_tag_index() {
-  static const SkipTagIndex index;
-  return index;
-}
+// Built once when the program starts, not at each use.
+const FoldedTable<sizeof(kEntities) / sizeof(kEntities[0])> kEntityTable(kEntities);
+const FoldedTable<sizeof(kBreakTags) / sizeof(kBreakTags[0])> kBreakTagTable(kBreakTags);
+const SkipTagIndex kSkipTagIndex;
 
 // From `pos` (the last character of a matched tag entry), the position of
 // the closing '>', of the character reached after kTagSkipBound steps, or
 // the end of the block, whichever comes first.
 std::size_t find_tag_close(const unsigned char* block, std::size_t length, std::size_t pos) {
-  if (pos >= length) return pos;
+  if (pos >= length || block[pos] == '>') return pos;  // most entries end with '>'
   const std::size_t reach = length - pos < kTagSkipBound ? length - pos : kTagSkipBound;
   const void* close = std::memchr(block + pos, '>', reach);
   return close != nullptr ? static_cast<std::size_t>(static_cast<const unsigned char*>(close) - block)
@@ -176,118 +187,191 @@ std::size_t find_tag_close(const unsigned char* block, std::size_t length, std::
 
 bool is_printable(unsigned char c) { return c >= 0x20 && c <= 0x7E; }
 
+// Where removal stands in a block: the next input byte, the next output
+// byte, the column of the output line.
+struct Cursor {
+  std::size_t i = 0;
+  std::size_t o = 0;
+  std::int64_t column = 0;
+};
+
+// Ends the output line when the width is reached.
+inline void wrap(int width, Cursor* at, unsigned char* out) {
+  if (width > 0 && at->column >= width) {
+    out[at->o++] = '\r';
+    out[at->o++] = '\n';
+    at->column = 0;
+  }
+}
+
+// Applies the rules to the byte at at->i, one step: drops it (alone, with
+// the bytes of a run, or with a matched entity or tag), turns a break tag
+// into a line break, or writes it. Every step consumes at least one input
+// byte per output byte it writes, except the last, which writes at most
+// three (the byte and a width break); hence the kHtmlOutputFactor bound.
+inline void take_byte(const unsigned char* block, std::size_t length, int width, Cursor* at,
+                      unsigned char* out) {
+  const std::size_t i = at->i;
+  const unsigned char c = block[i];
+  // Run of five equal bytes: pass over four of them and look again.
+  if (i + 4 < length && block[i + 1] == c && block[i + 2] == c && block[i + 3] == c &&
+      block[i + 4] == c) {
+    at->i += 4;
+    return;
+  }
+  if (!is_printable(c)) {
+    ++at->i;
+    return;
+  }
+  // A dot with another dot one or two bytes later is dropped.
+  if (c == '.' &&
+      ((i + 1 < length && block[i + 1] == '.') || (i + 2 < length && block[i + 2] == '.'))) {
+    ++at->i;
+    return;
+  }
+  // A blank followed by a blank is dropped.
+  if (c == ' ' && i + 1 < length && block[i + 1] == ' ') {
+    ++at->i;
+    return;
+  }
+  // The second byte rules most tables out at once: every entity starts
+  // &n, &l, &g or &q, every break tag <B, <P or </.
+  const unsigned char second = i + 1 < length ? fold_upper(block[i + 1]) : 0;
+  if (c == '&' && (second == 'N' || second == 'L' || second == 'G' || second == 'Q')) {
+    const std::size_t n = kEntityTable.match(Window(block + i, length - i));
+    if (n) {
+      at->i += n;
+      return;
+    }
+  }
+  if (c == '<') {
+    std::size_t pos = i;
+    bool line_break = false;
+    const Window here(block + i, length - i);
+    const std::size_t b =
+        second == 'B' || second == 'P' || second == '/' ? kBreakTagTable.match(here) : 0;
+    if (b) {
+      pos = find_tag_close(block, length, i + b - 1);
+      out[at->o++] = '\r';
+      out[at->o++] = '\n';
+      at->column = 0;
+      line_break = true;
+    }
+    // After a break tag the search starts where the break tag ended,
+    // normally on its '>'.
+    std::size_t s = 0;
+    if (pos == i)
+      s = kSkipTagIndex.match(here);
+    else if (pos < length)
+      s = kSkipTagIndex.match(Window(block + pos, length - pos));
+    if (s) {
+      at->i = find_tag_close(block, length, pos + s - 1) + 1;
+      return;
+    }
+    if (line_break) {
+      at->i = pos + 1;
+      return;
+    }
+  }
+
+  out[at->o++] = c;
+  ++at->column;
+  // Three blanks in a row (blanks separated by dropped bytes) shrink to one.
+  const std::size_t o = at->o;
+  if (o >= 3 && out[o - 1] == ' ' && out[o - 2] == ' ' && out[o - 3] == ' ') {
+    at->o -= 2;
+    at->column -= 2;
+  }
+  wrap(width, at, out);
+  ++at->i;
+}
+
+// Copies the plain bytes [at->i, end) in one go. Short runs are copied as
+// one fixed 32-byte move where the input and the output area have room for
+// it (the bytes past the run are overwritten later or not counted).
+inline void copy_plain(const unsigned char* block, std::size_t length, std::size_t end,
+                       std::size_t room, Cursor* at, unsigned char* out) {
+  const std::size_t n = end - at->i;
+  if (n <= 32 && at->i + 32 <= length && at->o + 32 <= room)
+    std::memcpy(out + at->o, block + at->i, 32);
+  else
+    std::memcpy(out + at->o, block + at->i, n);
+  at->o += n;
+  at->column += static_cast<std::int64_t>(n);
+  at->i = end;
+}
+
+// True when the plain run at at->i must go the long way: it starts with a
+// blank and the text written so far ends with two blanks.
+inline bool blank_after_blanks(const unsigned char* block, const Cursor& at,
+                               const unsigned char* out) {
+  return at.o >= 2 && out[at.o - 1] == ' ' && out[at.o - 2] == ' ' && block[at.i] == ' ';
+}
+
+// Removal without a line width: the bytes that need a rule are found from
+// a stop mask of 64 positions at a time, and the plain runs between them
+// are copied whole.
+void remove_unwrapped(const unsigned char* block, std::size_t length, Cursor* at,
+                      unsigned char* out) {
+  const std::size_t room = kHtmlOutputFactor * length;
+  std::size_t base = 0;
+  std::uint64_t mask = stop_mask(block, 0, length);
+  while (at->i < length) {
+    if (at->i - base >= 64) {
+      base = at->i;
+      mask = stop_mask(block, base, length);
+    }
+    const std::uint64_t ahead = mask >> (at->i - base);
+    // Bits past the block's end are set: no stop ahead means the chunk
+    // ends inside the block.
+    const std::size_t end =
+        ahead == 0 ? base + 64 : at->i + static_cast<std::size_t>(__builtin_ctzll(ahead));
+    if (end > at->i) {
+      if (blank_after_blanks(block, *at, out)) {
+        take_byte(block, length, 0, at, out);
+        continue;
+      }
+      copy_plain(block, length, end, room, at, out);
+    }
+    if (ahead != 0 && at->i < length) take_byte(block, length, 0, at, out);
+  }
+}
+
+// Removal with a line width: plain runs end at the width break too.
+void remove_wrapped(const unsigned char* block, std::size_t length, int width, Cursor* at,
+                    unsigned char* out) {
+  while (at->i < length) {
+    // A blank that starts a run goes the long way: the blanks written
+    // before it decide whether it stays.
+    if (block[at->i] != ' ') {
+      std::size_t limit = length;
+      const std::int64_t room = width - at->column > 1 ? width - at->column : 1;
+      if (static_cast<std::int64_t>(length - at->i) > room)
+        limit = at->i + static_cast<std::size_t>(room);
+      const std::size_t end = plain_span_end(block, at->i, limit, length);
+      if (end > at->i) {
+        std::memcpy(out + at->o, block + at->i, end - at->i);
+        at->o += end - at->i;
+        at->column += static_cast<std::int64_t>(end - at->i);
+        at->i = end;
+        wrap(width, at, out);
+        continue;
+      }
+    }
+    take_byte(block, length, width, at, out);
+  }
+}
+
 }  // namespace
 
 std::size_t remove_html(const unsigned char* block, std::size_t length, int width,
                         HtmlRemoverState* state, unsigned char* out) {
-  std::int64_t column = state->column;
-  std::size_t o = 0;
-  std::size_t i = 0;
-  // Every branch below consumes at least one input byte per output byte
-  // it writes, except step 7, which writes at most three (the byte and a
-  // width break); hence the kHtmlOutputFactor bound.
-  while (i < length) {
-    const unsigned char c = block[i];
-
-    // A run of plain text is copied in one go, up to the width break. A
-    // blank that starts a run goes the long way: the blanks written before
-    // it decide whether it stays.
-    if (c != ' ') {
-      std::size_t limit = length;
-      if (width > 0) {
-        const std::int64_t room = width - column > 1 ? width - column : 1;
-        if (static_cast<std::int64_t>(length - i) > room) limit = i + static_cast<std::size_t>(room);
-      }
-      const std::size_t end = plain_span_end(block, i, limit, length);
-      if (end > i) {
-        std::memcpy(out + o, block + i, end - i);
-        o += end - i;
-        column += static_cast<std::int64_t>(end - i);
-        i = end;
-        if (width > 0 && column >= width) {
-          out[o++] = '\r';
-          out[o++] = '\n';
-          column = 0;
-        }
-        continue;
-      }
-    }
-
-    // Run of five equal bytes: pass over four of them and look again.
-    if (i + 4 < length && block[i + 1] == c && block[i + 2] == c && block[i + 3] == c &&
-        block[i + 4] == c) {
-      i += 4;
-      continue;
-    }
-    // A dot with another dot one or two bytes later is dropped.
-    if (c == '.' && ((i + 1 < length && block[i + 1] == '.') ||
-                     (i + 2 < length && block[i + 2] == '.'))) {
-      ++i;
-      continue;
-    }
-    if (!is_printable(c)) {
-      ++i;
-      continue;
-    }
-    // A blank followed by a blank is dropped.
-    if (c == ' ' && i + 1 < length && block[i + 1] == ' ') {
-      ++i;
-      continue;
-    }
-    // The second byte rules most tables out at once: every entity starts
-    // &n, &l, &g or &q, every break tag <B, <P or </.
-    const unsigned char second = i + 1 < length ? fold_upper(block[i + 1]) : 0;
-    if (c == '&' && (second == 'N' || second == 'L' || second == 'G' || second == 'Q')) {
-      const std::size_t n = match_table(kEntities, Window(block + i, length - i));
-      if (n) {
-        i += n;
-        continue;
-      }
-    }
-    if (c == '<') {
-      std::size_t pos = i;
-      bool line_break = false;
-      const Window here(block + i, length - i);
-      const std::size_t b =
-          second == 'B' || second == 'P' || second == '/' ? match_table(kBreakTags, here) : 0;
-      if (b) {
-        pos = find_tag_close(block, length, i + b - 1);
-        out[o++] = '\r';
-        out[o++] = '\n';
-        column = 0;
-        line_break = true;
-      }
-      // After a break tag the search starts where the break tag ended,
-      // normally on its '>'.
-      std::size_t s = 0;
-      if (pos == i)
-        s = skip_tag_index().match(here);
-      else if (pos < length)
-        s = skip_tag_index().match(Window(block + pos, length - pos));
-      if (s) {
-        i = find_tag_close(block, length, pos + s - 1) + 1;
-        continue;
-      }
-      if (line_break) {
-        i = pos + 1;
-        continue;
-      }
-    }
-
-    out[o++] = c;
-    ++column;
-    // Three blanks in a row (blanks separated by dropped bytes) shrink to one.
-    if (o >= 3 && out[o - 1] == ' ' && out[o - 2] == ' ' && out[o - 3] == ' ') {
-      o -= 2;
-      column -= 2;
-    }
-    if (width > 0 && column >= width) {
-      out[o++] = '\r';
-      out[o++] = '\n';
-      column = 0;
-    }
-    ++i;
-  }
-  state->column = column;
-  return o;
+  Cursor at;
+  at.column = state->column;
+  if (width > 0)
+    remove_wrapped(block, length, width, &at, out);
+  else
+    remove_unwrapped(block, length, &at, out);
+  state->column = at.column;
+  return at.o;
 }

@@ -193,6 +193,31 @@ TEST(HtmlRemover, SameBytesAsTheByteAtATimeRemover) {
   }
 }
 
+// Without a width, runs of text are found through masks of 64 positions:
+// long inputs in large blocks cross many mask edges and re-anchorings
+// after skipped tags.
+TEST(HtmlRemover, UnwrappedRemovalOnLargeBlocksMatchesTheByteAtATimeRemover) {
+  std::mt19937 rng(23);
+  for (int round = 0; round < 150; ++round) {
+    const std::string in = generated_page(&rng, 1 + rng() % 20000);
+    const std::size_t block = 1 + rng() % 9000;
+    ASSERT_EQ(convert_with(remove_html, in, 0, block),
+              convert_with(remove_html_reference, in, 0, block))
+        << "round " << round << " block " << block;
+  }
+}
+
+TEST(HtmlRemover, StopMaskOfTheVectorUnitMatchesTheByteLoop) {
+  std::mt19937 rng(7);
+  for (int round = 0; round < 2000; ++round) {
+    const std::string in = generated_page(&rng, 1 + rng() % 300);
+    const auto* p = reinterpret_cast<const unsigned char*>(in.data());
+    const std::size_t base = rng() % in.size();
+    ASSERT_EQ(stop_mask(p, base, in.size()), stop_mask_portable(p, base, in.size()))
+        << "round " << round;
+  }
+}
+
 TEST(HtmlRemover, PlainSpanOfTheVectorUnitMatchesTheByteLoop) {
   std::mt19937 rng(5);
   for (int round = 0; round < 2000; ++round) {

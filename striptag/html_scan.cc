@@ -1,33 +1,31 @@
 #include "striptag/html_scan.h"
 
-namespace {
-
-// True for the bytes that are plain wherever they stand: printable, not a
-// blank, '.', '&' or '<'. A blank is plain unless a blank follows it.
-struct PlainTable {
-  bool plain[256] = {};
-  PlainTable() {
-    for (int c = 0x21; c <= 0x7E; ++c) plain[c] = c != '.' && c != '&' && c != '<';
-    plain[0x20] = true;  // the blank
-  }
-};
-const PlainTable kPlain;
-
-}  // namespace
+bool is_stop_byte(const unsigned char* block, std::size_t pos, std::size_t length) {
+  const unsigned char c = block[pos];
+  if (c < 0x20 || c > 0x7E || c == '&' || c == '<') return true;
+  const bool next_same = pos + 1 < length && block[pos + 1] == c;
+  if (c == '.' && (next_same || (pos + 2 < length && block[pos + 2] == '.'))) return true;
+  if (!next_same) return false;
+  // Two blanks, or the start of five equal bytes.
+  return c == ' ' ||
+         (pos + 4 < length && block[pos + 2] == c && block[pos + 3] == c && block[pos + 4] == c);
+}
 
 std::size_t plain_span_end_portable(const unsigned char* block, std::size_t from,
                                     std::size_t limit, std::size_t length) {
   std::size_t e = from;
-  for (; e < limit; ++e) {
-    const unsigned char c = block[e];
-    if (!kPlain.plain[c]) break;
-    if (e + 1 < length && block[e + 1] == c) {
-      // Two blanks, or the start of five equal bytes.
-      if (c == ' ') break;
-      if (e + 4 < length && block[e + 2] == c && block[e + 3] == c && block[e + 4] == c) break;
-    }
-  }
+  while (e < limit && !is_stop_byte(block, e, length)) ++e;
   return e;
+}
+
+std::uint64_t stop_mask_portable(const unsigned char* block, std::size_t base,
+                                 std::size_t length) {
+  std::uint64_t mask = 0;
+  for (std::size_t k = 0; k < 64; ++k) {
+    if (base + k >= length || is_stop_byte(block, base + k, length))
+      mask |= std::uint64_t{1} << k;
+  }
+  return mask;
 }
 
 bool plain_span_is_vectorised() { return kPlainSpanVectorised; }
