@@ -93,15 +93,17 @@ struct Window {
 struct Entry {
   alignas(16) unsigned char text[kWindow];
   std::size_t size;
-  explicit Entry(std::string_view e) : text(), size(e.size()) {
+  unsigned wanted;  // one bit per character of the entry
+  explicit Entry(std::string_view e)
+      : text(), size(e.size()), wanted((1u << e.size()) - 1) {
     for (std::size_t k = 0; k < size; ++k) text[k] = fold_upper(static_cast<unsigned char>(e[k]));
   }
+  // The window is zero past the block's end and no entry holds a zero, so
+  // an entry longer than the text left never matches.
   bool matches(const Window& w) const {
-    if (size > w.size) return false;
 #if defined(__SSE2__)
     const __m128i same = _mm_cmpeq_epi8(_mm_load_si128(reinterpret_cast<const __m128i*>(w.text)),
                                         _mm_load_si128(reinterpret_cast<const __m128i*>(text)));
-    const unsigned wanted = (1u << size) - 1;
     return (static_cast<unsigned>(_mm_movemask_epi8(same)) & wanted) == wanted;
 #else
     return std::memcmp(w.text, text, size) == 0;
@@ -109,70 +111,64 @@ struct Entry {
   }
 };
 
-// A table's entries, upper-cased once, in table order.
-template <std::size_t N>
-struct FoldedTable {
-  std::vector<Entry> entries;
-  explicit FoldedTable(const std::string_view (&table)[N])
-      : entries(std::begin(table), std::end(table)) {}
-  // The length of the first entry the window begins with; 0 when none
-  // matches.
-  std::size_t match(const Window& w) const {
-    for (const Entry& e : entries) {
-      if (e.matches(w)) return e.size;
-    }
-    return 0;
-  }
-};
-
-// The dropped-tag table is long and searched at every '<': its entries are
-// grouped by their second and third characters (upper-cased, six bits of
-// each), in table order, so that a search compares only the few entries
-// that can match. The first match in table order still wins. Every entry
+// A table searched at every '<' or '&': its entries are grouped by their
+// second and third characters, in table order, so that a search compares
+// only the few entries that can match, and most searches none. The first
+// match in table order still wins. The key takes the low five bits of each
+// character, the same for both cases of a letter; characters that share
+// them share a group, which costs a comparison, never a match. Every entry
 // is at least three characters long.
-class SkipTagIndex {
+template <std::size_t N>
+class TableIndex {
  public:
-  SkipTagIndex() : folded_(std::begin(kSkipTags), std::end(kSkipTags)) {
+  explicit TableIndex(const std::string_view (&table)[N])
+  {
     std::uint8_t counts[kKeys] = {};
-    for (const std::string_view entry : kSkipTags)
-      ++counts[key(fold_upper(static_cast<unsigned char>(entry[1])),
-                   fold_upper(static_cast<unsigned char>(entry[2])))];
+    for (const std::string_view entry : table) ++counts[key(entry[1], entry[2])];
     for (std::size_t k = 0; k < kKeys; ++k)
       first_[k + 1] = static_cast<std::uint8_t>(first_[k] + counts[k]);
     std::uint8_t next[kKeys];
     for (std::size_t k = 0; k < kKeys; ++k) next[k] = first_[k];
-    for (std::size_t e = 0; e < kSkipCount; ++e) {
-      const std::size_t k = key(fold_upper(static_cast<unsigned char>(kSkipTags[e][1])),
-                                fold_upper(static_cast<unsigned char>(kSkipTags[e][2])));
-      entries_[next[k]++] = static_cast<std::uint8_t>(e);
-    }
+    folded_.resize(N, Entry(table[0]));
+    for (std::size_t e = 0; e < N; ++e) folded_[next[key(table[e][1], table[e][2])]++] = Entry(table[e]);
   }
-  std::size_t match(const Window& w) const {
-    if (w.size < 3) return 0;
-    const std::size_t k = key(w.text[1], w.text[2]);
-    for (std::size_t n = first_[k]; n < first_[k + 1]; ++n) {
-      const Entry& e = folded_[entries_[n]];
-      if (e.matches(w)) return e.size;
+  // The length of the first entry of the table that the text at `p` (the
+  // '<' or '&'; `avail` bytes left in the block) begins with; 0 when none.
+  std::size_t match(const unsigned char* p, std::size_t avail) const {
+    if (avail < 3) return 0;
+    const std::size_t k = key(p[1], p[2]);
+    std::size_t n = first_[k];
+    const std::size_t last = first_[k + 1];
+    if (n == last) return 0;
+    const Window w(p, avail);
+    for (; n < last; ++n) {
+      if (folded_[n].matches(w)) return folded_[n].size;
     }
     return 0;
   }
 
  private:
-  static constexpr std::size_t kKeys = 4096;
-  static constexpr std::size_t kSkipCount = sizeof(kSkipTags) / sizeof(kSkipTags[0]);
-  static_assert(kSkipCount < 256, "entry numbers fit a byte");
+  static constexpr std::size_t kKeys = 1024;
+  static_assert(N < 256, "entry numbers fit a byte");
   static std::size_t key(unsigned char a, unsigned char b) {
-    return static_cast<std::size_t>(a & 0x3F) << 6 | (b & 0x3F);
+    return static_cast<std::size_t>(a & 0x1F) << 5 | (b & 0x1F);
   }
-  std::vector<Entry> folded_;
+  static std::size_t key(char a, char b) {
+    return key(static_cast<unsigned char>(a), static_cast<unsigned char>(b));
+  }
+  std::vector<Entry> folded_;  // grouped by key, table order in a group
   std::uint8_t first_[kKeys + 1] = {};
-  std::uint8_t entries_[kSkipCount] = {};
 };
 
+template <std::size_t N>
+TableIndex<N> make_index(const std::string_view (&table)[N]) {
+  return TableIndex<N>(table);
+}
+
 // Built once when the program starts, not at each use.
-const FoldedTable<sizeof(kEntities) / sizeof(kEntities[0])> kEntityTable(kEntities);
-const FoldedTable<sizeof(kBreakTags) / sizeof(kBreakTags[0])> kBreakTagTable(kBreakTags);
-const SkipTagIndex kSkipTagIndex;
+const auto kEntityIndex = make_index(kEntities);
+const auto kBreakTagIndex = make_index(kBreakTags);
+const auto kSkipTagIndex = make_index(kSkipTags);
 
 // From `pos` (the last character of a matched tag entry), the position of
 // the closing '>', of the character reached after kTagSkipBound steps, or
@@ -202,6 +198,44 @@ inline void wrap(int width, Cursor* at, unsigned char* out) {
     out[at->o++] = '\n';
     at->column = 0;
   }
+}
+
+// At a '<' that does not start a run of five: a break tag becomes a line
+// break and a dropped tag goes, up to its closing '>'. False when the '<'
+// starts neither: it is text.
+inline bool drop_tag(const unsigned char* block, std::size_t length, Cursor* at,
+                     unsigned char* out) {
+  const std::size_t i = at->i;
+  std::size_t pos = i;
+  bool line_break = false;
+  const std::size_t b = kBreakTagIndex.match(block + i, length - i);
+  if (b) {
+    pos = find_tag_close(block, length, i + b - 1);
+    out[at->o++] = '\r';
+    out[at->o++] = '\n';
+    at->column = 0;
+    line_break = true;
+  }
+  // After a break tag the search starts where the break tag ended,
+  // normally on its '>'.
+  const std::size_t s = pos < length ? kSkipTagIndex.match(block + pos, length - pos) : 0;
+  if (s) {
+    at->i = find_tag_close(block, length, pos + s - 1) + 1;
+    return true;
+  }
+  if (line_break) {
+    at->i = pos + 1;
+    return true;
+  }
+  return false;
+}
+
+// At a '&' that does not start a run of five: a listed entity is dropped.
+// False when it is not one: the '&' is text.
+inline bool drop_entity(const unsigned char* block, std::size_t length, Cursor* at) {
+  const std::size_t n = kEntityIndex.match(block + at->i, length - at->i);
+  at->i += n;
+  return n != 0;
 }
 
 // Applies the rules to the byte at at->i, one step: drops it (alone, with
@@ -234,45 +268,8 @@ inline void take_byte(const unsigned char* block, std::size_t length, int width,
     ++at->i;
     return;
   }
-  // The second byte rules most tables out at once: every entity starts
-  // &n, &l, &g or &q, every break tag <B, <P or </.
-  const unsigned char second = i + 1 < length ? fold_upper(block[i + 1]) : 0;
-  if (c == '&' && (second == 'N' || second == 'L' || second == 'G' || second == 'Q')) {
-    const std::size_t n = kEntityTable.match(Window(block + i, length - i));
-    if (n) {
-      at->i += n;
-      return;
-    }
-  }
-  if (c == '<') {
-    std::size_t pos = i;
-    bool line_break = false;
-    const Window here(block + i, length - i);
-    const std::size_t b =
-        second == 'B' || second == 'P' || second == '/' ? kBreakTagTable.match(here) : 0;
-    if (b) {
-      pos = find_tag_close(block, length, i + b - 1);
-      out[at->o++] = '\r';
-      out[at->o++] = '\n';
-      at->column = 0;
-      line_break = true;
-    }
-    // After a break tag the search starts where the break tag ended,
-    // normally on its '>'.
-    std::size_t s = 0;
-    if (pos == i)
-      s = kSkipTagIndex.match(here);
-    else if (pos < length)
-      s = kSkipTagIndex.match(Window(block + pos, length - pos));
-    if (s) {
-      at->i = find_tag_close(block, length, pos + s - 1) + 1;
-      return;
-    }
-    if (line_break) {
-      at->i = pos + 1;
-      return;
-    }
-  }
+  if (c == '&' && drop_entity(block, length, at)) return;
+  if (c == '<' && drop_tag(block, length, at, out)) return;
 
   out[at->o++] = c;
   ++at->column;
@@ -326,14 +323,32 @@ void remove_unwrapped(const unsigned char* block, std::size_t length, Cursor* at
     // ends inside the block.
     const std::size_t end =
         ahead == 0 ? base + 64 : at->i + static_cast<std::size_t>(__builtin_ctzll(ahead));
-    if (end > at->i) {
-      if (blank_after_blanks(block, *at, out)) {
-        take_byte(block, length, 0, at, out);
-        continue;
-      }
-      copy_plain(block, length, end, room, at, out);
+    // (The byte at a stop goes the long way too: it may be a blank.)
+    if (blank_after_blanks(block, *at, out)) {
+      take_byte(block, length, 0, at, out);
+      continue;
     }
-    if (ahead != 0 && at->i < length) take_byte(block, length, 0, at, out);
+    copy_plain(block, length, end, room, at, out);  // perhaps nothing
+    if (ahead == 0 || at->i >= length) continue;
+    // Line ends and other bytes outside the printable range are dropped
+    // (alone or as a run of five: the same).
+    const unsigned char c = block[at->i];
+    if (!is_printable(c)) {
+      do ++at->i;
+      while (at->i < length && !is_printable(block[at->i]));
+      continue;
+    }
+    // A tag or an entity, unless it starts a run of five (which the next
+    // byte rules out).
+    if ((c == '<' || c == '&') && (at->i + 1 == length || block[at->i + 1] != c)) {
+      if (!(c == '<' ? drop_tag(block, length, at, out) : drop_entity(block, length, at))) {
+        out[at->o++] = c;
+        ++at->column;
+        ++at->i;
+      }
+      continue;
+    }
+    take_byte(block, length, 0, at, out);
   }
 }
 
