@@ -15,22 +15,38 @@
 #include "striptag/read_ahead.h"
 #include "striptag/text_converter.h"
 #include "striptag/wide_text.h"
+#include "striptag/write_behind.h"
 #include "striptag/xml_remover.h"
 
 namespace {
 
 constexpr std::size_t kOutputSize = kHtmlOutputFactor * kConversionBlockSize + kTextOutputSlack;
 
+constexpr std::size_t kTransferSize = kBlocksPerTransfer * kConversionBlockSize;
+// An output area holds a transfer and the text of one more block.
+constexpr std::size_t kOutputAreaSize = kTransferSize + kOutputSize;
+
 std::unique_ptr<unsigned char[]> input_block;
 std::unique_ptr<unsigned char[]> output_block;
+// The second output area: one is written behind while the other is filled.
+std::unique_ptr<unsigned char[]> output_spare;
 // Reads the blocks after the first ahead of their conversion; made when
 // the first file of more than one block comes, and kept until the process
 // ends (the run ends with exit(), which must not wait for the thread).
 ReadAhead* read_ahead = nullptr;
 
+// Writes the blocks after the first behind their conversion; made and
+// kept like the reader.
+WriteBehind* write_behind = nullptr;
+
 // The reader hands the stream back before anyone closes it.
 void stop_reading_ahead() {
   if (read_ahead) read_ahead->finish();
+}
+
+// So does the writer, after its last write.
+void stop_writing_behind() {
+  if (write_behind) write_behind->finish();
 }
 
 static_assert(kXmlOutputFactor <= kHtmlOutputFactor, "one output area serves both removers");
@@ -80,6 +96,7 @@ std::size_t read_block(std::FILE* in, unsigned char* buf, std::size_t want, bool
 // the list says so.
 void discard_output(ConversionFiles* files) {
   if (files->output) {
+    stop_writing_behind();
     std::fclose(files->output);
     files->output = nullptr;
   }
@@ -104,6 +121,7 @@ void report_read_failure(ConversionFiles* files, const std::string& input_path) 
 // Closes the output, checking the flush of its last bytes; false when that
 // fails.
 bool close_output(ConversionFiles* files) {
+  stop_writing_behind();
   const int rc = std::fclose(files->output);
   files->output = nullptr;
   return rc == 0;
@@ -139,8 +157,9 @@ ConversionFiles::~ConversionFiles() {
 void alloc_conversion_buffers() {
   if (input_block) return;
   input_block.reset(new (std::nothrow) unsigned char[kConversionBlockSize]);
-  output_block.reset(new (std::nothrow) unsigned char[kOutputSize]);
-  if (!input_block || !output_block) end_run(INSUFFICIENT_MEMORY);
+  output_block.reset(new (std::nothrow) unsigned char[kOutputAreaSize]);
+  output_spare.reset(new (std::nothrow) unsigned char[kOutputAreaSize]);
+  if (!input_block || !output_block || !output_spare) end_run(INSUFFICIENT_MEMORY);
 }
 
 bool open_conversion(const std::string& input_path, ConversionFiles* files) {
@@ -175,6 +194,8 @@ void convert_blocks(ConversionFiles* files, const std::string& input_path) {
   bool read_error = false;
   bool ended = false;
   bool reading_ahead = false;
+  bool writing_behind = false;
+  std::size_t filled = 0;  // output gathered in `out`, not yet handed over
 
   // A byte-order mark FF FE makes the file little-endian UTF-16; any other
   // first two bytes are the start of the first block. The mark is taken
@@ -203,8 +224,24 @@ void convert_blocks(ConversionFiles* files, const std::string& input_path) {
     const bool at_end = got < kConversionBlockSize;
     if (got == 0) break;
     if (state.wide) got = fold_wide(in, got);
-    const std::size_t n = remove_markup(in, got, &state, out);
-    if (n != 0 && std::fwrite(out, 1, n, files->output) != n) {
+    const std::size_t n = remove_markup(in, got, &state, out + filled);
+    // An output of more than one block is written behind the conversion:
+    // the text of several blocks is gathered in one output area and
+    // written while the other fills.
+    if (!writing_behind && !at_end) {
+      if (!write_behind) write_behind = new WriteBehind;
+      write_behind->start(files->output);
+      writing_behind = true;
+    }
+    bool written = true;
+    if (!writing_behind) {
+      written = n == 0 || std::fwrite(out, 1, n, files->output) == n;
+    } else if ((filled += n) >= kTransferSize) {
+      written = write_behind->put(out, filled);
+      out = out == output_block.get() ? output_spare.get() : output_block.get();
+      filled = 0;
+    }
+    if (!written) {
       stop_reading_ahead();
       report_write_failure(files);
       return;
@@ -212,7 +249,7 @@ void convert_blocks(ConversionFiles* files, const std::string& input_path) {
     if (at_end) break;
     // The blocks after the first are read ahead, on the reader's buffers.
     if (!reading_ahead) {
-      if (!read_ahead) read_ahead = new ReadAhead(kConversionBlockSize);
+      if (!read_ahead) read_ahead = new ReadAhead(kConversionBlockSize, kBlocksPerTransfer);
       read_ahead->start(files->input);
       reading_ahead = true;
     }
@@ -221,6 +258,10 @@ void convert_blocks(ConversionFiles* files, const std::string& input_path) {
     got = next.size;
     ended = next.ended;
     read_error = next.failed;
+  }
+  if (writing_behind && !(write_behind->put(out, filled) && write_behind->finish())) {
+    report_write_failure(files);
+    return;
   }
   // What the readable-text conversion still holds (the removers hold
   // nothing).

@@ -14,6 +14,11 @@
 /// The input is read and converted in blocks of this many bytes.
 inline constexpr std::size_t kConversionBlockSize = 65536;
 
+/// After the first block, reads and writes of a long file go by this many
+/// blocks at a time, on threads of their own, so that the converting thread
+/// and the reader and writer meet once per group.
+inline constexpr std::size_t kBlocksPerTransfer = 8;
+
 /// Obtains the input block buffer and the output buffer (three times the
 /// block size, enough for the text of any block). Ends the run with
 /// INSUFFICIENT_MEMORY when they cannot be had. Called once at start-up,

@@ -190,10 +190,13 @@ TEST_F(ConvertTest, WideFileOfManyBlocksFoldsEachBlock) {
 
 TEST_F(ConvertTest, BlockEdgesAtEveryPlaceTheReaderMeetsThem) {
   // Sizes around the block edges, with and without the two-byte mark: the
-  // first block is read here, the rest by the reader ahead.
+  // first block is read here, the rest by the reader ahead, a group of
+  // blocks at a time; the text is written by groups too.
   const std::size_t b = kConversionBlockSize;
+  const std::size_t g = kBlocksPerTransfer * b;
   for (std::size_t size : {std::size_t{0}, std::size_t{1}, b - 2, b - 1, b, b + 1, b + 2, 2 * b,
-                           2 * b + 2, 3 * b - 1}) {
+                           2 * b + 2, 3 * b - 1, b + g - 1, b + g, b + g + 1, b + g + 2,
+                           b + 2 * g, b + 2 * g + 2, 3 * g + 77}) {
     for (bool mark : {false, true}) {
       const std::string page = sample_page(size);
       const std::string name = "edge" + std::to_string(size) + (mark ? "w" : "") + ".htm";

@@ -1,7 +1,8 @@
 #include "striptag/read_ahead.h"
 
-ReadAhead::ReadAhead(std::size_t block_size) : block_size_(block_size) {
-  for (Slot& s : slots_) s.data.reset(new unsigned char[block_size]);
+ReadAhead::ReadAhead(std::size_t block_size, std::size_t blocks_per_read)
+    : block_size_(block_size), read_size_(block_size * blocks_per_read) {
+  for (Slot& s : slots_) s.data.reset(new unsigned char[read_size_]);
   thread_ = std::thread([this] { run(); });
 }
 
@@ -30,10 +31,10 @@ bool ReadAhead::fill(Slot* slot) {
   std::size_t got = 0;
   bool ended = false;
   bool failed = false;
-  while (got < block_size_) {
-    const std::size_t n = std::fread(slot->data.get() + got, 1, block_size_ - got, file_);
+  while (got < read_size_) {
+    const std::size_t n = std::fread(slot->data.get() + got, 1, read_size_ - got, file_);
     got += n;
-    if (got < block_size_ && (n == 0 || std::ferror(file_) || std::feof(file_))) {
+    if (got < read_size_ && (n == 0 || std::ferror(file_) || std::feof(file_))) {
       if (std::feof(file_))
         ended = true;
       else
@@ -70,7 +71,25 @@ void ReadAhead::run() {
   }
 }
 
+// A slot is handed out block by block: full blocks while they last, then,
+// in the slot that ends the input or failed, the short rest (perhaps no
+// byte) with the end or the failure, as a read of one block would have
+// met them.
 ReadAhead::Block ReadAhead::take() {
+  // The next block of the slot under way needs no lock: the reader leaves
+  // a slot alone while it is handed out.
+  if (handed_out_ >= 0) {
+    Slot& s = slots_[handed_out_];
+    const std::size_t rest = s.size - taken_;
+    if (rest >= block_size_) {
+      taken_ += block_size_;
+      return Block{s.data.get() + taken_ - block_size_, block_size_, false, false};
+    }
+    if (s.ended || s.failed) {
+      taken_ = s.size;
+      return Block{s.data.get() + s.size - rest, rest, s.ended, s.failed};
+    }
+  }
   std::unique_lock<std::mutex> lock(mutex_);
   if (handed_out_ >= 0) {
     slots_[handed_out_].full = false;
@@ -78,10 +97,11 @@ ReadAhead::Block ReadAhead::take() {
     changed_.notify_all();
   }
   changed_.wait(lock, [this] { return slots_[next_take_].full; });
-  Slot& s = slots_[next_take_];
   handed_out_ = next_take_;
   next_take_ ^= 1;
-  return Block{s.data.get(), s.size, s.ended, s.failed};
+  taken_ = 0;
+  lock.unlock();
+  return take();
 }
 
 void ReadAhead::finish() {
@@ -90,5 +110,6 @@ void ReadAhead::finish() {
   changed_.wait(lock, [this] { return !reading_; });
   file_ = nullptr;
   handed_out_ = -1;
+  taken_ = 0;
   for (Slot& s : slots_) s.full = false;
 }

@@ -10,14 +10,16 @@
 #include <mutex>
 #include <thread>
 
-/// One reader thread for the run, two block buffers: while one block is
-/// converted the next is read. Memory is fixed (two blocks) whatever the
-/// file size. Blocks come in file order, each `block_size` bytes except the
-/// last; a read failure is handed over with the block it cut short, so it
-/// is reported where a plain read would have reported it.
+/// One reader thread for the run, two buffers of `blocks_per_read` blocks:
+/// while the blocks of one are converted the other is filled, in one read
+/// where the system allows (fewer hand-overs between the threads). Memory
+/// is fixed whatever the file size. Blocks come in file order, each
+/// `block_size` bytes except the last; a read failure is handed over with
+/// the block it cut short, so it is reported where a plain read would have
+/// reported it.
 class ReadAhead {
  public:
-  explicit ReadAhead(std::size_t block_size);
+  ReadAhead(std::size_t block_size, std::size_t blocks_per_read);
   ~ReadAhead();
   ReadAhead(const ReadAhead&) = delete;
   ReadAhead& operator=(const ReadAhead&) = delete;
@@ -28,7 +30,8 @@ class ReadAhead {
 
   /// The next block: its bytes, whether the input ended with it, whether a
   /// read failed in it. The bytes stay valid until the next call of take()
-  /// or finish().
+  /// or finish(). Never called again after a block that ended the input or
+  /// failed.
   struct Block {
     unsigned char* data;  // the caller may change the bytes in place
     std::size_t size;
@@ -44,7 +47,7 @@ class ReadAhead {
  private:
   struct Slot {
     std::unique_ptr<unsigned char[]> data;
-    std::size_t size = 0;
+    std::size_t size = 0;  // bytes read into it
     bool ended = false;
     bool failed = false;
     bool full = false;
@@ -53,6 +56,7 @@ class ReadAhead {
   bool fill(Slot* slot);
 
   const std::size_t block_size_;
+  const std::size_t read_size_;  // the bytes of one slot
   Slot slots_[2];
   std::mutex mutex_;
   std::condition_variable changed_;
@@ -62,7 +66,8 @@ class ReadAhead {
   bool reading_ = false;       // the thread is inside a read
   int next_fill_ = 0;          // the slot the thread fills next
   int next_take_ = 0;          // the slot take() returns next
-  int handed_out_ = -1;        // the slot the caller holds, or -1
+  int handed_out_ = -1;        // the slot the caller takes blocks from, or -1
+  std::size_t taken_ = 0;      // the bytes of that slot handed out so far
   std::thread thread_;
 };
 

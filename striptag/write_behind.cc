@@ -1,0 +1,54 @@
+#include "striptag/write_behind.h"
+
+WriteBehind::WriteBehind() { thread_ = std::thread([this] { run(); }); }
+
+WriteBehind::~WriteBehind() {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    quit_ = true;
+  }
+  changed_.notify_all();
+  thread_.join();
+}
+
+void WriteBehind::start(std::FILE* file) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  file_ = file;
+  data_ = nullptr;
+  failed_ = false;
+}
+
+void WriteBehind::run() {
+  std::unique_lock<std::mutex> lock(mutex_);
+  for (;;) {
+    changed_.wait(lock, [this] { return quit_ || data_ != nullptr; });
+    if (data_ == nullptr) return;  // quit, nothing pending
+    const unsigned char* data = data_;
+    const std::size_t size = size_;
+    std::FILE* file = file_;
+    lock.unlock();
+    const bool ok = std::fwrite(data, 1, size, file) == size;
+    lock.lock();
+    if (!ok) failed_ = true;
+    data_ = nullptr;
+    changed_.notify_all();
+  }
+}
+
+bool WriteBehind::put(const unsigned char* data, std::size_t size) {
+  std::unique_lock<std::mutex> lock(mutex_);
+  changed_.wait(lock, [this] { return data_ == nullptr; });
+  if (failed_) return false;
+  if (size == 0) return true;
+  data_ = data;
+  size_ = size;
+  changed_.notify_all();
+  return true;
+}
+
+bool WriteBehind::finish() {
+  std::unique_lock<std::mutex> lock(mutex_);
+  changed_.wait(lock, [this] { return data_ == nullptr; });
+  file_ = nullptr;
+  return !failed_;
+}

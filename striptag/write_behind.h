@@ -1,0 +1,53 @@
+// Writing the converted blocks of an output behind the conversion, on a
+// thread of its own, so that the converter goes on with the next block
+// while the last one is written.
+#ifndef STRIPTAG_WRITE_BEHIND_H_
+#define STRIPTAG_WRITE_BEHIND_H_
+
+#include <condition_variable>
+#include <cstddef>
+#include <cstdio>
+#include <mutex>
+#include <thread>
+
+/// One writer thread for the run, one write in flight: the caller fills
+/// one of its two buffers while the other is written. Blocks are written
+/// in the order they are handed over; after a failed write nothing more is
+/// written, and the next put() or finish() says so, so the failure is
+/// reported for the file it belongs to.
+class WriteBehind {
+ public:
+  WriteBehind();
+  ~WriteBehind();
+  WriteBehind(const WriteBehind&) = delete;
+  WriteBehind& operator=(const WriteBehind&) = delete;
+
+  /// Starts writing to `file`. The stream must not be touched by the
+  /// caller until finish().
+  void start(std::FILE* file);
+
+  /// Waits until the block handed over before is written; then, when every
+  /// write so far succeeded, hands over the `size` bytes at `data` and
+  /// returns true. The caller leaves those bytes alone until the next
+  /// put() or finish(). False when a write failed.
+  bool put(const unsigned char* data, std::size_t size);
+
+  /// Waits until the last block is written and gives the stream back;
+  /// true when every write succeeded. Safe to call when nothing was
+  /// started.
+  bool finish();
+
+ private:
+  void run();
+
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::FILE* file_ = nullptr;
+  const unsigned char* data_ = nullptr;  // the block to write; null when idle
+  std::size_t size_ = 0;
+  bool failed_ = false;
+  bool quit_ = false;
+  std::thread thread_;
+};
+
+#endif  // STRIPTAG_WRITE_BEHIND_H_
