@@ -1,6 +1,6 @@
 // The copy floor: what any converter must at least do. Walks the trees
-// given and writes beside every file named *.htm a copy NAME.ttx, reading
-// and writing 64 KiB blocks.
+// given and writes beside every file named *.htm or *.html a copy
+// NAME.ttx, reading and writing 64 KiB blocks.
 //   usage: copy_floor <folder> ...
 #include <dirent.h>
 #include <fcntl.h>
@@ -42,7 +42,7 @@ int walk(const std::string& dir) {
     const std::string path = dir + "/" + name;
     if (e->d_type == DT_DIR)
       failed |= walk(path);
-    else if (ends_with(name, ".htm"))
+    else if (ends_with(name, ".htm") || ends_with(name, ".html"))
       failed |= copy(path, path + ".ttx");
   }
   closedir(d);
