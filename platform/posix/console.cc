@@ -176,6 +176,9 @@ void console_end_keys() {
 }
 
 bool key_waiting() {
+  // Asked between any two files: once the keys are known to be out of
+  // reach (no foreground terminal when they were set up), no system call.
+  if (g_begun && !g_key_mode_active) return false;
   if (!isatty(STDIN_FILENO)) return false;
   console_begin_keys();
   if (!g_key_mode_active) return false;
