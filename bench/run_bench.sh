@@ -7,6 +7,8 @@
 #   BENCH_DIR   where the corpus lives (default <build-dir>/bench-corpus)
 #   BENCH_SCALE corpus size (1 = 400 MB tree, 400 MB file, 100,000 files)
 #   BENCH_RUNS  timed runs per command (default 5)
+#   BENCH_DOCS  a folder of real HTML pages (*.html), for example an HTML
+#               manual: copied into the corpus folder and timed too
 set -euo pipefail
 
 build=$(cd "${1:?build directory}" && pwd)
@@ -35,6 +37,15 @@ time_workload tree "$corpus/tree" \
 time_workload big "$corpus/big" \
   -n sed "sed 's/<[^>]*>//g' '$corpus/big/big.htm' >'$corpus/big/big.htm.sed'"
 time_workload tiny "$corpus/tiny"
+if [ -n "${BENCH_DOCS:-}" ]; then
+  rm -rf "$corpus/docs"
+  cp -r "$BENCH_DOCS" "$corpus/docs"
+  striptag_docs="$bin/STRIPTAG -.ini -v -r -f *.html -p"
+  echo "== docs"
+  hyperfine --style basic --warmup 1 --runs "$runs" --export-json "$build/bench-docs.json" \
+    -n STRIPTAG "$striptag_docs '$corpus/docs' >/dev/null" \
+    -n copy-floor "'$bin/bench/copy_floor' '$corpus/docs'"
+fi
 
 # The copy floor wrote the .ttx names last: STRIPTAG writes them again
 # before the check.
