@@ -2,13 +2,11 @@
 
 #include <cstring>
 
+#include "striptag/byte_scan.h"
+
 namespace {
 
-bool is_white(unsigned char c) { return c == ' ' || (c >= 0x09 && c <= 0x0D); }
-
-// The bytes that end a plain run of text: the tag start and the two line
-// end bytes, which are dropped.
-bool ends_text_run(unsigned char c) { return c == '<' || c == '\r' || c == '\n'; }
+using byte_scan::is_white;
 
 // Writes the block's output and keeps the column and the last byte.
 class XmlWriter {
@@ -31,6 +29,17 @@ class XmlWriter {
     out_[pos_++] = c;
     ++state_->column;
     state_->last_was_lf = c == '\n';
+  }
+  // Bytes that can be put before the line is too long.
+  std::size_t fit() const {
+    return state_->column < limit_ ? static_cast<std::size_t>(limit_ - state_->column) : 0;
+  }
+  // Puts `n` bytes (n > 0) as put() would, one by one, without a check.
+  void put_run(const unsigned char* p, std::size_t n) {
+    std::memcpy(out_ + pos_, p, n);
+    pos_ += n;
+    state_->column += static_cast<std::int64_t>(n);
+    state_->last_was_lf = p[n - 1] == '\n';
   }
 
   // Bytes of text that can be written before the line must be broken.
@@ -62,7 +71,7 @@ class XmlWriter {
 // (or the block's end, the tag going on in the next block).
 std::size_t pass_tag(const unsigned char* block, std::size_t i, std::size_t length,
                      XmlRemoverState* state, XmlWriter* w) {
-  while (i < length && block[i] != '>' && !is_white(block[i])) ++i;
+  i = byte_scan::find_close_or_white(block, i, length);
   if (i == length) return i;
   state->in_tag = false;
   if (block[i] == '>') {
@@ -70,12 +79,24 @@ std::size_t pass_tag(const unsigned char* block, std::size_t i, std::size_t leng
     return i + 1;
   }
   // Attribute text up to the '>', broken only after white space. A block
-  // that ends first closes the tag.
-  for (; i < length && block[i] != '>'; ++i) {
-    w->put(block[i]);
-    if (w->line_too_long() && is_white(block[i])) w->line_break();
+  // that ends first closes the tag. As much as fits the line goes in one
+  // run; past that, up to the next white byte, which breaks the line.
+  const void* found = std::memchr(block + i, '>', length - i);
+  const std::size_t close =
+      found ? static_cast<std::size_t>(static_cast<const unsigned char*>(found) - block) : length;
+  while (i < close) {
+    std::size_t n = w->fit();
+    if (n == 0) {
+      const std::size_t white = byte_scan::find_white(block, i, close);
+      n = white < close ? white + 1 - i : close - i;
+    } else if (n > close - i) {
+      n = close - i;
+    }
+    w->put_run(block + i, n);
+    i += n;
+    if (w->line_too_long() && is_white(block[i - 1])) w->line_break();
   }
-  return i < length ? i + 1 : i;
+  return close < length ? close + 1 : close;
 }
 
 }  // namespace
@@ -107,9 +128,8 @@ std::size_t remove_xml(const unsigned char* block, std::size_t length, int width
     }
     // A run of plain text, as much as the line has room for.
     const std::size_t room = w.room();
-    std::size_t end = i + 1;
     const std::size_t stop = length - i > room ? i + room : length;
-    while (end < stop && !ends_text_run(block[end])) ++end;
+    const std::size_t end = byte_scan::find_tag_or_line_end(block, i + 1, stop);
     w.put_text(block + i, end - i);
     i = end;
   }

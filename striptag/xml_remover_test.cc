@@ -142,16 +142,30 @@ std::string reference(const std::string& in, int width, std::size_t block) {
 }
 
 TEST(XmlRemover, MatchesTheByteRulesOnRandomInput) {
+  // Dense input in small blocks, and sparse input (long text runs, long
+  // tag names and attribute texts) in large ones, where the searches go
+  // sixteen bytes at a time.
+  const struct {
+    const char* alphabet;
+    std::size_t max_size;
+    std::size_t max_block;
+  } kCases[] = {
+      {"ab <>/=\"\r\n\t\xe9", 600, 97},
+      {"abcdefghijklmnopqrstuvwxyzabcdefghijklmnopqrstuvwxyzabcdefghijklmnopqrstuvwxyz <>\r\n\t",
+       6000, 3000},
+  };
   std::mt19937 rng(7);
-  const char alphabet[] = "ab <>/=\"\r\n\t\xe9";
-  for (int round = 0; round < 400; ++round) {
-    std::string in(rng() % 600, ' ');
-    for (char& c : in) c = alphabet[rng() % (sizeof(alphabet) - 1)];
-    const int widths[] = {0, 1, 7, 40, 80, 120};
-    const int width = widths[rng() % 6];
-    const std::size_t block = 1 + rng() % 97;
-    ASSERT_EQ(strip(in, width, block), reference(in, width, block))
-        << "round " << round << " width " << width << " block " << block;
+  for (const auto& c : kCases) {
+    const std::string alphabet = c.alphabet;
+    for (int round = 0; round < 400; ++round) {
+      std::string in(rng() % c.max_size, ' ');
+      for (char& ch : in) ch = alphabet[rng() % alphabet.size()];
+      const int widths[] = {0, 1, 7, 40, 80, 120};
+      const int width = widths[rng() % 6];
+      const std::size_t block = 1 + rng() % c.max_block;
+      ASSERT_EQ(strip(in, width, block), reference(in, width, block))
+          << alphabet.size() << " round " << round << " width " << width << " block " << block;
+    }
   }
 }
 
