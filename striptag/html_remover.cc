@@ -314,22 +314,30 @@ void remove_unwrapped(const unsigned char* block, std::size_t length, Cursor* at
   std::size_t base = 0;
   std::uint64_t mask = stop_mask(block, 0, length);
   while (at->i < length) {
-    if (at->i - base >= 64) {
+    if (at->i < base || at->i - base >= 64) {  // (a long run moved the masks on)
       base = at->i;
       mask = stop_mask(block, base, length);
     }
     const std::uint64_t ahead = mask >> (at->i - base);
-    // Bits past the block's end are set: no stop ahead means the chunk
-    // ends inside the block.
-    const std::size_t end =
-        ahead == 0 ? base + 64 : at->i + static_cast<std::size_t>(__builtin_ctzll(ahead));
+    std::size_t end;
+    if (ahead != 0) {
+      end = at->i + static_cast<std::size_t>(__builtin_ctzll(ahead));
+    } else {
+      // The run goes on past these 64 positions: the masks after them are
+      // made until one holds a stop (bits past the block's end are set).
+      do {
+        base += 64;
+        mask = stop_mask(block, base, length);
+      } while (mask == 0);
+      end = base + static_cast<std::size_t>(__builtin_ctzll(mask));
+    }
     // (The byte at a stop goes the long way too: it may be a blank.)
     if (blank_after_blanks(block, *at, out)) {
       take_byte(block, length, 0, at, out);
       continue;
     }
     copy_plain(block, length, end, room, at, out);  // perhaps nothing
-    if (ahead == 0 || at->i >= length) continue;
+    if (at->i >= length) break;
     // Line ends and other bytes outside the printable range are dropped
     // (alone or as a run of five: the same).
     const unsigned char c = block[at->i];
