@@ -53,11 +53,14 @@ if wants striptag; then
 fi
 
 # A sift program against the grep floor on one input; standard output and
-# the error stream (the carriage-return notices) go to /dev/null.
+# the error stream (the carriage-return notices) go to /dev/null. Both
+# replace the output of their previous run: a sync before every timing
+# keeps the write-back of that output out of the next one.
 time_sift() {
   local name=$1 program=$2 input=$3 second=$4
   echo "== $name"
-  hyperfine --style basic --warmup 1 --runs "$runs" --export-json "$build/bench-$name.json" \
+  hyperfine --style basic --warmup 1 --runs "$runs" --prepare sync \
+    --export-json "$build/bench-$name.json" \
     -n "$program" "'$bin/$program' '$input' '$second' >/dev/null 2>&1" \
     -n grep-floor "LC_ALL=C grep -v -i -F metadata: '$input' >'$input.grep'"
   if [ -x /usr/bin/time ]; then
