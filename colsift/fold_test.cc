@@ -68,7 +68,7 @@ TEST(FindFolded, AgreesWithAPlainSearch) {
   };
   for (int round = 0; round < 20000; ++round) {
     const std::string text = random_text(rng() % 41);
-    const std::string needle = random_text(rng() % 4);
+    const std::string needle = random_text(rng() % 6);
     const std::size_t from = rng() % (text.size() + 2);
     ASSERT_EQ(find_folded(text, needle, from), find_folded_plainly(text, needle, from))
         << "text \"" << text << "\" needle \"" << needle << "\" from " << from;
