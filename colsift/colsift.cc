@@ -158,7 +158,7 @@ int sift(int argc, char** argv, std::string* input_path) {
     if (crs > 0) {
       char notice[kCrNoticeSize];
       const std::size_t n = format_cr_notice(count + 1, notice);
-      for (std::size_t i = 0; i < crs; ++i) queue_notice(notice, n);
+      queue_notice(notice, n, crs);
     }
     if (writer.failed()) exit_write_failed(output);
     ++count;

@@ -162,15 +162,17 @@ bool BlockWriter::flush() {
   return !failed_;
 }
 
-void queue_notice(const char* text, std::size_t n) {
-  if (n > sizeof notice_block - notice_used) flush_notices();
-  if (n > sizeof notice_block) {
-    std::fflush(stdout);
-    std::fwrite(text, 1, n, stderr);
-    return;
+void queue_notice(const char* text, std::size_t n, std::size_t times) {
+  for (; times > 0; --times) {
+    if (n > sizeof notice_block - notice_used) flush_notices();
+    if (n > sizeof notice_block) {
+      std::fflush(stdout);
+      std::fwrite(text, 1, n, stderr);
+      continue;
+    }
+    std::memcpy(notice_block + notice_used, text, n);
+    notice_used += n;
   }
-  std::memcpy(notice_block + notice_used, text, n);
-  notice_used += n;
 }
 
 void flush_notices() {

@@ -93,12 +93,13 @@ class BlockWriter {
   bool failed_ = false;
 };
 
-/// Queues `text` for the error stream. The notices are written together by
-/// flush_notices, which the console writes of the sift programs (and their
-/// failure exits) call first, so that the bytes and their order on a
-/// terminal or file shared with standard output stay those of one write
-/// per notice; a full queue is written at once.
-void queue_notice(const char* text, std::size_t n);
+/// Queues `times` copies of the `n` bytes at `text` for the error stream.
+/// The notices are written together by flush_notices, which the console
+/// writes of the sift programs (and their failure exits) call first, so
+/// that the bytes and their order on a terminal or file shared with
+/// standard output stay those of one write per notice; a full queue is
+/// written at once.
+void queue_notice(const char* text, std::size_t n, std::size_t times = 1);
 
 /// Writes the queued notices to the error stream, standard output flushed
 /// first, as it is before every write to the error stream.
