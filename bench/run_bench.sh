@@ -64,8 +64,9 @@ time_sift() {
     -n "$program" "'$bin/$program' '$input' '$second' >/dev/null 2>&1" \
     -n grep-floor "LC_ALL=C grep -v -i -F metadata: '$input' >'$input.grep'"
   if [ -x /usr/bin/time ]; then
-    /usr/bin/time -f "$name: peak memory %M KiB" "$bin/$program" "$input" "$second" >/dev/null 2>"$build/bench-$name.err" || true
-    tail -n 1 "$build/bench-$name.err"
+    /usr/bin/time -o "$build/bench-$name.mem" -f "$name: peak memory %M KiB" \
+      "$bin/$program" "$input" "$second" >/dev/null 2>&1 || true
+    cat "$build/bench-$name.mem"
   fi
 }
 

@@ -56,7 +56,10 @@ std::size_t find_folded(std::string_view text, std::string_view needle, std::siz
                                  zero_bytes((second | kOnes * mask1) ^ kOnes * value1);
       if (both != 0) {
         for (std::size_t k = i; k < i + 8; ++k) {
-          if (equal_folded(data + k, needle.data(), needle.size())) return k;
+          if ((static_cast<unsigned char>(data[k]) | mask0) == value0 &&
+              (static_cast<unsigned char>(data[k + 1]) | mask1) == value1 &&
+              equal_folded(data + k + 2, needle.data() + 2, needle.size() - 2))
+            return k;
         }
       }
       i += 8;
