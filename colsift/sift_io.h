@@ -7,8 +7,8 @@
 
 #include <cstddef>
 #include <cstdio>
-#include <functional>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
