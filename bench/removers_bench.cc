@@ -3,11 +3,14 @@
 // data of the density of real pages and lists.
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
+#include <cstring>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "bench/corpus_page.h"
+#include "bench/corpus_sift.h"
 #include "colsift/record.h"
 #include "repsift/report.h"
 #include "striptag/html_remover.h"
@@ -75,6 +78,75 @@ std::vector<std::string> list_records() {
   }
   return records;
 }
+
+// A block of the benchmark corpus' export list (with or without carriage
+// returns) or report, line ends as the reader hands them out (LF only).
+std::string sift_block(int kind) {
+  std::mt19937 rng(3);
+  std::string s;
+  for (unsigned i = 1; s.size() < 1 << 20; ++i)
+    s += kind == 2 ? bench::report_block(&rng, i) : bench::list_record(&rng, i, kind == 0);
+  std::string lf_only;
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    if (s[i] != '\r' || i + 1 == s.size() || s[i + 1] != '\n') lf_only += s[i];
+  }
+  return lf_only;
+}
+
+// The programs' loop over a block held in memory: each line sifted where it
+// lies, the output collected by a BlockWriter writing to /dev/null.
+template <typename Sift>
+void run_in_place(benchmark::State& state, int kind, Sift sift) {
+  const std::string block = sift_block(kind);
+  std::string work = block;
+  std::FILE* null = std::fopen("/dev/null", "wb");
+  if (null == nullptr) {
+    state.SkipWithError("no /dev/null");
+    return;
+  }
+  {
+    BlockWriter writer(null);
+    for (auto _ : state) {
+      std::memcpy(&work[0], block.data(), block.size());
+      for (std::size_t at = 0; at < work.size();) {
+        const std::size_t end = work.find('\n', at) + 1;
+        sift(&work[at], end - at, &writer);
+        at = end;
+      }
+    }
+    writer.flush();
+  }
+  std::fclose(null);
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
+                          static_cast<std::int64_t>(block.size()));
+}
+
+SiftSettings corpus_fields() {
+  SiftSettings settings;
+  for (const char* label : {"Author:", "Last Printed:", "Pages:", "Company:"}) {
+    FieldSpec f;
+    f.text = label;
+    settings.fields.push_back(f);
+  }
+  return settings;
+}
+
+void BM_ColsiftCorpusList(benchmark::State& state) {
+  const SiftSettings settings = corpus_fields();
+  run_in_place(state, static_cast<int>(state.range(0)),
+               [&](char* line, std::size_t size, BlockWriter* out) {
+                 benchmark::DoNotOptimize(sift_record(settings, 1, line, size, out));
+               });
+}
+BENCHMARK(BM_ColsiftCorpusList)->Arg(0)->Arg(1)->ArgName("no_crs");
+
+void BM_RepsiftCorpusReport(benchmark::State& state) {
+  const std::vector<std::string> requests = {"Author", "Pages", "Last Printed"};
+  run_in_place(state, 2, [&](char* line, std::size_t size, BlockWriter* out) {
+    sift_line(requests, false, std::string_view(line, size), out);
+  });
+}
+BENCHMARK(BM_RepsiftCorpusReport);
 
 void BM_ColsiftRecord(benchmark::State& state) {
   const std::vector<std::string> records = list_records();

@@ -2,13 +2,18 @@
 # Times STRIPTAG against the copy floor (and sed) on the generated corpus,
 # side by side in one hyperfine run per workload, with every output present
 # before each timing (the warm-up run makes them); then checks every copy
-# against the byte-at-a-time remover and runs the micro-benchmarks.
+# against the byte-at-a-time remover. Times colsift and repsift against
+# the grep floor (`grep -v -i -F metadata:` writing a file) in the same way
+# and shows their peak memory. Last, the micro-benchmarks.
 #   usage: run_bench.sh <build-dir>
 #   BENCH_DIR   where the corpus lives (default <build-dir>/bench-corpus)
-#   BENCH_SCALE corpus size (1 = 400 MB tree, 400 MB file, 100,000 files)
+#   BENCH_SCALE corpus size (1 = 400 MB tree, 400 MB file, 100,000 files,
+#               three 1 GB inputs of the sift programs)
 #   BENCH_RUNS  timed runs per command (default 5)
+#   BENCH_PARTS what to time: "striptag", "sift" or both (the default)
 #   BENCH_DOCS  a folder of real HTML pages (*.html), for example an HTML
-#               manual: copied into the corpus folder and timed too
+#               manual: copied into the corpus folder and timed too (with
+#               the striptag part)
 set -euo pipefail
 
 build=$(cd "${1:?build directory}" && pwd)
@@ -18,7 +23,12 @@ scale=${BENCH_SCALE:-1}
 runs=${BENCH_RUNS:-5}
 command -v hyperfine >/dev/null || { echo "bench: hyperfine is missing (apt-get install hyperfine)" >&2; exit 1; }
 
-"$bin/bench/make_corpus" "$corpus" "$scale"
+parts=${BENCH_PARTS:-striptag sift}
+wants() { case " $parts " in *" $1 "*) return 0 ;; *) return 1 ;; esac; }
+corpus_parts=
+wants striptag && corpus_parts=tree,big,tiny
+wants sift && corpus_parts=$corpus_parts,sift
+"$bin/bench/make_corpus" "$corpus" "$scale" "${corpus_parts#,}"
 striptag="$bin/STRIPTAG -.ini -v -r -f *.htm -p"
 
 # Each workload: STRIPTAG, the copy floor, and (for the HTML) a plain sed.
@@ -32,25 +42,53 @@ time_workload() {
     "$@"
 }
 
-time_workload tree "$corpus/tree" \
-  -n sed "find '$corpus/tree' -name '*.htm' -exec sh -c 'for f; do sed \"s/<[^>]*>//g\" \"\$f\" >\"\$f.sed\"; done' sh {} +"
-time_workload big "$corpus/big" \
-  -n sed "sed 's/<[^>]*>//g' '$corpus/big/big.htm' >'$corpus/big/big.htm.sed'"
-time_workload tiny "$corpus/tiny"
-if [ -n "${BENCH_DOCS:-}" ]; then
-  rm -rf "$corpus/docs"
-  cp -r "$BENCH_DOCS" "$corpus/docs"
-  striptag_docs="$bin/STRIPTAG -.ini -v -r -f *.html -p"
-  echo "== docs"
-  hyperfine --style basic --warmup 1 --runs "$runs" --export-json "$build/bench-docs.json" \
-    -n STRIPTAG "$striptag_docs '$corpus/docs' >/dev/null" \
-    -n copy-floor "'$bin/bench/copy_floor' '$corpus/docs'"
+if wants striptag; then
+  time_workload tree "$corpus/tree" \
+    -n sed "find '$corpus/tree' -name '*.htm' -exec sh -c 'for f; do sed \"s/<[^>]*>//g\" \"\$f\" >\"\$f.sed\"; done' sh {} +"
+  time_workload big "$corpus/big" \
+    -n sed "sed 's/<[^>]*>//g' '$corpus/big/big.htm' >'$corpus/big/big.htm.sed'"
+  time_workload tiny "$corpus/tiny"
+  if [ -n "${BENCH_DOCS:-}" ]; then
+    rm -rf "$corpus/docs"
+    cp -r "$BENCH_DOCS" "$corpus/docs"
+    striptag_docs="$bin/STRIPTAG -.ini -v -r -f *.html -p"
+    echo "== docs"
+    hyperfine --style basic --warmup 1 --runs "$runs" --export-json "$build/bench-docs.json" \
+      -n STRIPTAG "$striptag_docs '$corpus/docs' >/dev/null" \
+      -n copy-floor "'$bin/bench/copy_floor' '$corpus/docs'"
+  fi
+
+  # The copy floor wrote the .ttx names last: STRIPTAG writes them again
+  # before the check.
+  $striptag "$corpus/tree" "$corpus/big" "$corpus/tiny" >/dev/null
+  "$bin/bench/check_outputs" "$corpus/tree" "$corpus/big" "$corpus/tiny"
 fi
 
-# The copy floor wrote the .ttx names last: STRIPTAG writes them again
-# before the check.
-$striptag "$corpus/tree" "$corpus/big" "$corpus/tiny" >/dev/null
-"$bin/bench/check_outputs" "$corpus/tree" "$corpus/big" "$corpus/tiny"
+# A sift program against the grep floor on one input; standard output and
+# the error stream (the carriage-return notices) go to /dev/null. Both
+# replace the output of their previous run: a sync before every timing
+# keeps the write-back of that output out of the next one.
+time_sift() {
+  local name=$1 program=$2 input=$3 second=$4
+  echo "== $name"
+  hyperfine --style basic --warmup 1 --runs "$runs" --prepare sync \
+    --export-json "$build/bench-$name.json" \
+    -n "$program" "'$bin/$program' '$input' '$second' >/dev/null 2>&1" \
+    -n grep-floor "LC_ALL=C grep -v -i -F metadata: '$input' >'$input.grep'"
+  if [ -x /usr/bin/time ]; then
+    /usr/bin/time -o "$build/bench-$name.mem" -f "$name: peak memory %M KiB" \
+      "$bin/$program" "$input" "$second" >/dev/null 2>&1 || true
+    cat "$build/bench-$name.mem"
+  fi
+}
+
+if wants sift; then
+  sift=$corpus/sift
+  time_sift colsift-cr colsift "$sift/list.txt" "$sift/fields.txt"
+  time_sift colsift-nocr colsift "$sift/list-nocr.txt" "$sift/fields.txt"
+  time_sift repsift repsift "$sift/report.html" "$sift/strings.txt"
+  rm -f "$sift"/*.grep "$sift"/*_tmp.*
+fi
 
 if [ -x "$bin/bench/removers_bench" ]; then
   "$bin/bench/removers_bench" --benchmark_repetitions=3 --benchmark_report_aggregates_only=true

@@ -144,25 +144,33 @@ int sift(int argc, char** argv, std::string* input_path) {
     }
   }
 
-  // The first record, already read, is record 1.
+  // The first record, already read, is record 1; the others are sifted
+  // where the reader holds them. The notices of the carriage returns are
+  // queued and written before the next progress line.
+  BlockWriter writer(out);
   std::uint64_t count = 0;
-  std::string buffer;
-  for (; status == LineReader::kLine; status = reader.next(&line)) {
+  char* record = &line[0];
+  std::size_t size = line.size();
+  for (; status == LineReader::kLine; status = reader.next_in_place(&record, &size)) {
     check_interrupt();
-    if (line.size() < kMinRecordLength) continue;
-    buffer.clear();
-    const std::size_t crs = sift_record(settings, count, &line, &buffer);
-    // Keep the console lines in order when both streams go to one place.
-    if (crs > 0) std::fflush(stdout);
-    for (std::size_t i = 0; i < crs; ++i)
-      std::fprintf(stderr, "<CR> found in record %6" PRIu64 "\n", count + 1);
-    if (!write_all(out, buffer)) exit_write_failed(output);
+    if (size < kMinRecordLength) continue;
+    const std::size_t crs = sift_record(settings, count, record, size, &writer);
+    if (crs > 0) {
+      char notice[kCrNoticeSize];
+      const std::size_t n = format_cr_notice(count + 1, notice);
+      queue_notice(notice, n, crs);
+    }
+    if (writer.failed()) exit_write_failed(output);
     ++count;
-    if (!settings.cr_only && count % 200 == 0)
+    if (!settings.cr_only && count % 200 == 0) {
+      flush_notices();
       std::printf("\rProcessed %8" PRIu64 " records", count);
+    }
   }
   if (status == LineReader::kError) exit_read_failed(input);
+  if (!writer.flush()) exit_write_failed(output);
 
+  flush_notices();
   std::printf("\rProcessed %8s records\n",
               format_grouped_long(static_cast<long>(count), 1).c_str());
   return finish_sift_run(in, out, output);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 
 namespace {
@@ -39,6 +40,39 @@ TEST(FindFolded, Cases) {
   };
   for (const Case& c : cases)
     EXPECT_EQ(find_folded(c.text, c.needle, c.from), c.want) << c.what;
+}
+
+// find_folded the slow way: every start compared byte by byte.
+std::size_t find_folded_plainly(const std::string& text, const std::string& needle,
+                                std::size_t from) {
+  for (std::size_t i = from; i + needle.size() <= text.size(); ++i) {
+    std::size_t k = 0;
+    while (k < needle.size() && fold_upper(static_cast<unsigned char>(text[i + k])) ==
+                                    fold_upper(static_cast<unsigned char>(needle[k])))
+      ++k;
+    if (k == needle.size()) return i;
+  }
+  return npos;
+}
+
+TEST(FindFolded, AgreesWithAPlainSearch) {
+  // Letters in both cases beside the bytes that differ from them only in
+  // bit 0x20 ('@' and '`', '[' and '{'), markers and high bytes; texts of
+  // up to 40 bytes, so that matches fall on every offset of an 8-byte word.
+  const std::string alphabet = "aAbBrR<>@`[{\xe1\xc1;";
+  std::mt19937 rng(11);
+  const auto random_text = [&](std::size_t n) {
+    std::string s;
+    for (std::size_t i = 0; i < n; ++i) s += alphabet[rng() % alphabet.size()];
+    return s;
+  };
+  for (int round = 0; round < 20000; ++round) {
+    const std::string text = random_text(rng() % 41);
+    const std::string needle = random_text(rng() % 6);
+    const std::size_t from = rng() % (text.size() + 2);
+    ASSERT_EQ(find_folded(text, needle, from), find_folded_plainly(text, needle, from))
+        << "text \"" << text << "\" needle \"" << needle << "\" from " << from;
+  }
 }
 
 TEST(FindExact, CaseMattersAndFromPastEndFails) {

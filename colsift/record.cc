@@ -1,6 +1,7 @@
 #include "colsift/record.h"
 
 #include <algorithm>
+#include <cstring>
 #include <string_view>
 
 #include "colsift/fold.h"
@@ -18,33 +19,67 @@ std::size_t item_end(std::string_view text, std::size_t from) {
   return semi == npos ? text.size() : semi;
 }
 
+// The position of the last byte `c` in the `n` bytes at `p`, or npos. The
+// bytes are tested eight at a time, from the end, until a word holds one.
+std::size_t find_last(const char* p, std::size_t n, char c) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101u;
+  constexpr std::uint64_t kHighs = 0x8080808080808080u;
+  const std::uint64_t pattern = kOnes * static_cast<unsigned char>(c);
+  std::size_t i = n;
+  for (; i >= 8; i -= 8) {
+    std::uint64_t word;
+    std::memcpy(&word, p + i - 8, 8);
+    const std::uint64_t x = word ^ pattern;  // a zero byte where `c` stands
+    if (((x - kOnes) & ~x & kHighs) != 0) break;
+  }
+  while (i > 0) {
+    if (p[--i] == c) return i;
+  }
+  return npos;
+}
+
+// Replaces every carriage return of the `n` bytes at `p` by a blank;
+// returns how many there were.
+std::size_t blank_crs(char* p, std::size_t n) {
+  std::size_t crs = 0;
+  char* const end = p + n;
+  while (p < end) {
+    p = static_cast<char*>(std::memchr(p, '\r', static_cast<std::size_t>(end - p)));
+    if (p == nullptr) break;
+    *p++ = ' ';
+    ++crs;
+  }
+  return crs;
+}
+
 // Appends the new field of `spec` for the record `text`, whose Metadata
 // field starts at `meta`.
+template <typename Out>
 void append_field(const FieldSpec& spec, bool ignore_case, bool header, std::string_view text,
-                  std::size_t meta, std::string* out) {
+                  std::size_t meta, Out* out) {
   const std::size_t f = ignore_case ? find_folded(text, spec.text, meta)
                                     : find_exact(text, spec.text, meta);
   if (f == npos) {
     if (header) {
       out->push_back('\t');
-      out->append(spec.text);
-      out->append("-Metadata");
+      out->append(spec.text.data(), spec.text.size());
+      out->append("-Metadata", 9);
     } else {
-      out->append(" \t");
+      out->append(" \t", 2);
     }
     return;
   }
   const std::size_t e = item_end(text, f);
   std::size_t s = f;
   if (spec.label_mode != LabelMode::kKeepLabel) {
-    const std::size_t colon = text.substr(0, e).find(':', f);
+    const std::size_t colon = std::string_view(text.data(), e).find(':', f);
     if (colon != npos) {
       s = colon + (spec.label_mode == LabelMode::kAfterColon ? 1 : 2);
       s = std::min(s, e);
     }
   }
   out->push_back('\t');
-  out->append(text.substr(s, e - s));
+  out->append(text.data() + s, e - s);
 
   // Further occurrences join the same field with their labels; each search
   // resumes at the end of the previous item, or one past an empty item's
@@ -57,8 +92,8 @@ void append_field(const FieldSpec& spec, bool ignore_case, bool header, std::str
     if (g == npos) break;
     start = g;
     end = item_end(text, g);
-    out->append("  ");
-    out->append(text.substr(g, end - g));
+    out->append("  ", 2);
+    out->append(text.data() + g, end - g);
   }
 }
 
@@ -83,30 +118,57 @@ bool name_ignores_case(const std::string& argv0) {
   return std::none_of(name.begin(), name.end(), [](char c) { return c >= 'a' && c <= 'z'; });
 }
 
-std::size_t sift_record(const SiftSettings& settings, std::uint64_t index, std::string* line,
-                        std::string* out) {
-  const std::size_t length = text_length(*line);
+namespace {
+
+template <typename Out>
+std::size_t sift_into(const SiftSettings& settings, std::uint64_t index, char* line,
+                      std::size_t size, Out* out) {
+  const std::size_t length = (size > 0 && line[size - 1] == '\n') ? size - 1 : size;
   if (settings.cr_only) {
-    std::replace(line->begin(), line->begin() + length, '\r', ' ');
-    out->append(*line);
+    blank_crs(line, length);
+    out->append(line, size);
     return 0;
   }
 
-  const std::size_t tab = line->rfind('\t', length == 0 ? 0 : length - 1);
+  const std::size_t tab = find_last(line, length, '\t');
   const std::size_t meta = tab == npos ? 0 : tab;
   // Carriage returns are blanked from the character before the last tab on.
-  std::size_t crs = 0;
-  for (std::size_t i = meta == 0 ? 0 : meta - 1; i < length; ++i) {
-    if ((*line)[i] == '\r') {
-      (*line)[i] = ' ';
-      ++crs;
-    }
-  }
+  const std::size_t from = meta == 0 ? 0 : meta - 1;
+  const std::size_t crs = blank_crs(line + from, length - from);
 
-  const std::string_view text(line->data(), length);
-  out->append(text.substr(0, meta));
+  const std::string_view text(line, length);
+  out->append(line, meta);
   for (const FieldSpec& spec : settings.fields)
     append_field(spec, settings.ignore_case, index == 0, text, meta, out);
-  out->append(line->data() + meta, line->size() - meta);
+  out->append(line + meta, size - meta);
   return crs;
+}
+
+}  // namespace
+
+std::size_t sift_record(const SiftSettings& settings, std::uint64_t index, std::string* line,
+                        std::string* out) {
+  return sift_into(settings, index, &(*line)[0], line->size(), out);
+}
+
+std::size_t sift_record(const SiftSettings& settings, std::uint64_t index, char* line,
+                        std::size_t size, BlockWriter* out) {
+  return sift_into(settings, index, line, size, out);
+}
+
+std::size_t format_cr_notice(std::uint64_t record, char* text) {
+  static constexpr char kHead[] = "<CR> found in record ";
+  constexpr std::size_t kHeadLength = sizeof kHead - 1;
+  char digits[20];
+  std::size_t n = 0;
+  do {
+    digits[n++] = static_cast<char>('0' + record % 10);
+    record /= 10;
+  } while (record != 0);
+  std::memcpy(text, kHead, kHeadLength);
+  std::size_t at = kHeadLength;
+  for (std::size_t pad = n; pad < 6; ++pad) text[at++] = ' ';
+  while (n > 0) text[at++] = digits[--n];
+  text[at++] = '\n';
+  return at;
 }

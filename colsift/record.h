@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "colsift/field_list.h"
+#include "colsift/sift_io.h"
 
 /// Records shorter than this (line end counted) are skipped, not counted.
 inline constexpr std::size_t kMinRecordLength = 3;
@@ -43,5 +44,18 @@ bool name_ignores_case(const std::string& argv0);
 /// blanked in split mode (each one is reported); 0 in cr_only mode.
 std::size_t sift_record(const SiftSettings& settings, std::uint64_t index, std::string* line,
                         std::string* out);
+
+/// The same for a record of `size` bytes at `line` (line end included when
+/// it has one), changed in place, its copy appended to `*out`.
+std::size_t sift_record(const SiftSettings& settings, std::uint64_t index, char* line,
+                        std::size_t size, BlockWriter* out);
+
+/// Room for the longest carriage-return notice.
+inline constexpr std::size_t kCrNoticeSize = 48;
+
+/// Writes the notice of a carriage return blanked in record number
+/// `record` ("<CR> found in record %6" PRIu64 "\n", the number right-aligned
+/// in six places or wider) into `text`; returns its length.
+std::size_t format_cr_notice(std::uint64_t record, char* text);
 
 #endif  // COLSIFT_RECORD_H_

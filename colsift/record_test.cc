@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cinttypes>
+#include <cstdio>
 #include <string>
 
 #include "platform/path.h"
@@ -157,6 +159,17 @@ TEST(NameIgnoresCase, TheFileNamePartWithoutExtensionDecides) {
       {"." + sep + "ColSift", false},
   };
   for (const Case& c : cases) EXPECT_EQ(name_ignores_case(c.argv0), c.ignore) << c.argv0;
+}
+
+TEST(FormatCrNotice, TheTextOfPrintf) {
+  for (const std::uint64_t record : {std::uint64_t{1}, std::uint64_t{42}, std::uint64_t{999999},
+                                     std::uint64_t{1000000}, std::uint64_t{4294967296},
+                                     UINT64_MAX}) {
+    char want[64];
+    std::snprintf(want, sizeof want, "<CR> found in record %6" PRIu64 "\n", record);
+    char got[kCrNoticeSize];
+    EXPECT_EQ(std::string(got, format_cr_notice(record, got)), want) << record;
+  }
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "colsift/sift_io.h"
 
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
@@ -12,17 +13,20 @@
 
 namespace {
 
-constexpr std::size_t kBlockSize = 1 << 16;
-
 volatile std::sig_atomic_t interrupted = 0;
 
 // The output while it is being written; removed by the failure exits.
 std::FILE* open_output = nullptr;
 std::string open_output_path;
 
+// The notices queued for the error stream (queue_notice).
+char notice_block[1 << 16];
+std::size_t notice_used = 0;
+
 // An output that cannot be finished must not pass for a result: it is
 // removed, and standard output says so.
 void discard_output() {
+  flush_notices();
   if (open_output != nullptr) std::fclose(open_output);
   open_output = nullptr;
   if (open_output_path.empty()) return;
@@ -36,38 +40,146 @@ void discard_output() {
 
 }  // namespace
 
-LineReader::LineReader(std::FILE* file) : file_(file), block_(kBlockSize) {}
+LineReader::LineReader(std::FILE* file) : file_(file), block_(2 * kBlockSize) {}
 
-bool LineReader::fill() {
+bool LineReader::refill() {
   if (error_) return false;
-  len_ = std::fread(block_.data(), 1, block_.size(), file_);
-  pos_ = 0;
-  if (len_ == 0 && std::ferror(file_)) error_ = true;
-  return len_ > 0;
+  if (pos_ > 0) {
+    std::memmove(block_.data(), block_.data() + pos_, len_ - pos_);
+    len_ -= pos_;
+    scan_ -= pos_;
+    pos_ = 0;
+  }
+  const std::size_t n = std::fread(block_.data() + len_, 1, kBlockSize, file_);
+  if (n == 0) {
+    if (std::ferror(file_)) error_ = true;
+    return false;
+  }
+  len_ += n;
+  return true;
+}
+
+LineReader::Status LineReader::next_in_place(char** data, std::size_t* size) {
+  for (;;) {
+    if (scan_ < len_) {
+      char* const block = block_.data();
+      const void* lf = std::memchr(block + scan_, '\n', len_ - scan_);
+      if (lf != nullptr) {
+        const std::size_t end = static_cast<std::size_t>(static_cast<const char*>(lf) - block) + 1;
+        char* const start = block + pos_;
+        std::size_t n = end - pos_;
+        pos_ = scan_ = end;
+        // CR LF is one line end: the LF moves onto the CR.
+        if (n >= 2 && start[n - 2] == '\r') {
+          start[n - 2] = '\n';
+          --n;
+        }
+        *data = start;
+        *size = n;
+        return kLine;
+      }
+      scan_ = len_;
+    }
+    // The unfinished line fills more than one read: it is gathered apart,
+    // so that every read still has a whole block of room.
+    if (len_ - pos_ > kBlockSize) return next_long(data, size);
+    if (!refill()) {
+      if (error_) return kError;
+      if (pos_ == len_) return kEnd;
+      *data = block_.data() + pos_;
+      *size = len_ - pos_;
+      pos_ = scan_ = len_;
+      return kLine;
+    }
+  }
+}
+
+LineReader::Status LineReader::next_long(char** data, std::size_t* size) {
+  long_line_.assign(block_.data() + pos_, len_ - pos_);
+  pos_ = scan_ = len_ = 0;
+  for (;;) {
+    const std::size_t n = std::fread(block_.data(), 1, kBlockSize, file_);
+    if (n == 0) {
+      if (std::ferror(file_)) {
+        error_ = true;
+        return kError;
+      }
+      break;  // the last line of the file, without a line end
+    }
+    const void* lf = std::memchr(block_.data(), '\n', n);
+    if (lf == nullptr) {
+      long_line_.append(block_.data(), n);
+      continue;
+    }
+    const std::size_t end =
+        static_cast<std::size_t>(static_cast<const char*>(lf) - block_.data()) + 1;
+    long_line_.append(block_.data(), end);
+    pos_ = scan_ = end;
+    len_ = n;
+    // CR LF is one line end; the CR may have come with the previous block.
+    const std::size_t length = long_line_.size();
+    if (length >= 2 && long_line_[length - 2] == '\r') long_line_.erase(length - 2, 1);
+    break;
+  }
+  *data = &long_line_[0];
+  *size = long_line_.size();
+  return kLine;
 }
 
 LineReader::Status LineReader::next(std::string* line) {
-  line->clear();
-  for (;;) {
-    if (pos_ == len_ && !fill()) {
-      if (error_) return kError;
-      return line->empty() ? kEnd : kLine;
-    }
-    const char* start = block_.data() + pos_;
-    const void* lf = std::memchr(start, '\n', len_ - pos_);
-    if (lf == nullptr) {
-      line->append(start, len_ - pos_);
-      pos_ = len_;
+  char* data = nullptr;
+  std::size_t size = 0;
+  const Status status = next_in_place(&data, &size);
+  if (status == kLine)
+    line->assign(data, size);
+  else
+    line->clear();
+  return status;
+}
+
+BlockWriter::BlockWriter(std::FILE* file) : file_(file), block_(kBlockSize) {}
+
+void BlockWriter::append_across(const char* data, std::size_t n) {
+  while (n > 0) {
+    const std::size_t k = std::min(n, block_.size() - used_);
+    std::memcpy(block_.data() + used_, data, k);
+    used_ += k;
+    data += k;
+    n -= k;
+    if (used_ == block_.size()) write_block();
+  }
+}
+
+void BlockWriter::write_block() {
+  if (!failed_ && used_ > 0 &&
+      (std::fwrite(block_.data(), 1, used_, file_) != used_ || std::ferror(file_)))
+    failed_ = true;
+  used_ = 0;
+}
+
+bool BlockWriter::flush() {
+  write_block();
+  return !failed_;
+}
+
+void queue_notice(const char* text, std::size_t n, std::size_t times) {
+  for (; times > 0; --times) {
+    if (n > sizeof notice_block - notice_used) flush_notices();
+    if (n > sizeof notice_block) {
+      std::fflush(stdout);
+      std::fwrite(text, 1, n, stderr);
       continue;
     }
-    const std::size_t n = static_cast<const char*>(lf) - start + 1;
-    line->append(start, n);
-    pos_ += n;
-    // CR LF is one line end; the CR may have come with the previous block.
-    const std::size_t size = line->size();
-    if (size >= 2 && (*line)[size - 2] == '\r') line->erase(size - 2, 1);
-    return kLine;
+    std::memcpy(notice_block + notice_used, text, n);
+    notice_used += n;
   }
+}
+
+void flush_notices() {
+  if (notice_used == 0) return;
+  std::fflush(stdout);
+  std::fwrite(notice_block, 1, notice_used, stderr);
+  notice_used = 0;
 }
 
 bool for_each_piece(std::FILE* file, std::size_t limit,
@@ -94,10 +206,6 @@ std::string sift_output_name(const std::string& input) {
   std::string out = parts.drive + parts.dir + parts.name + "_tmp";
   if (!parts.ext.empty() && parts.ext[0] == '.') out += parts.ext;
   return out;
-}
-
-bool write_all(std::FILE* file, const std::string& data) {
-  return std::fwrite(data.data(), 1, data.size(), file) == data.size() && !std::ferror(file);
 }
 
 bool is_help_request(int argc, char** argv) {
@@ -157,6 +265,7 @@ std::FILE* create_sift_output(const std::string& input, std::string* path) {
 
 void check_interrupt() {
   if (interrupted == 0) return;
+  flush_notices();
   std::fflush(stdout);
   std::fputs("\nInterrupted\n", stderr);
   discard_output();
@@ -164,6 +273,7 @@ void check_interrupt() {
 }
 
 void exit_read_failed(const std::string& path) {
+  flush_notices();
   std::fflush(stdout);
   std::fprintf(stderr, "\nError reading input file %s\n", path.c_str());
   discard_output();
@@ -171,6 +281,7 @@ void exit_read_failed(const std::string& path) {
 }
 
 void exit_write_failed(const std::string& path) {
+  flush_notices();
   std::fflush(stdout);
   std::fprintf(stderr, "\nError writing output file %s\n", path.c_str());
   discard_output();
@@ -178,6 +289,7 @@ void exit_write_failed(const std::string& path) {
 }
 
 void exit_out_of_memory(const std::string& input) {
+  flush_notices();
   std::fflush(stdout);
   std::fprintf(stderr, "\nNot enough memory for a line of input file %s\n", input.c_str());
   discard_output();
@@ -185,6 +297,7 @@ void exit_out_of_memory(const std::string& input) {
 }
 
 int finish_sift_run(std::FILE* in, std::FILE* out, const std::string& output) {
+  flush_notices();
   std::fclose(in);
   open_output = nullptr;  // closed here, with its last write checked
   if (std::fclose(out) != 0) exit_write_failed(output);

@@ -1,22 +1,29 @@
 // Text input and output of the sift programs: whole lines of any length
-// with CR LF read as one line end, limited pieces for the string files, and
-// the "_tmp" output name.
+// with CR LF read as one line end, limited pieces for the string files, the
+// output and the error-stream notices written in blocks, and the "_tmp"
+// output name.
 #ifndef COLSIFT_SIFT_IO_H_
 #define COLSIFT_SIFT_IO_H_
 
 #include <cstddef>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 /// Reads a file opened in binary mode line by line, as text mode reads it
 /// on Windows: a CR LF pair becomes one LF, a lone CR is data. A line is
-/// returned whole, however long; the buffer grows only with the longest
-/// line.
+/// returned whole, however long. The file is read in blocks of kBlockSize
+/// bytes into a block of twice that size, where the lines are handed out
+/// in place; only a line longer than the block is gathered in a string,
+/// which grows with the longest such line.
 class LineReader {
  public:
   enum Status { kLine, kEnd, kError };
+
+  static constexpr std::size_t kBlockSize = 1 << 16;
 
   explicit LineReader(std::FILE* file);
   LineReader(const LineReader&) = delete;
@@ -27,15 +34,76 @@ class LineReader {
   /// kError when the file cannot be read (a partly read line is dropped).
   Status next(std::string* line);
 
+  /// The same, handing out the line where it lies: `*data` and `*size`
+  /// describe it, LF included. The caller may change its bytes; they stay
+  /// valid until the next call.
+  Status next_in_place(char** data, std::size_t* size);
+
  private:
-  bool fill();
+  // Moves the unfinished line to the front of the block and reads more
+  // after it; false at the end of the file or after a read error.
+  bool refill();
+  // Gathers a line longer than the block in long_line_.
+  Status next_long(char** data, std::size_t* size);
 
   std::FILE* file_;
   std::vector<char> block_;
-  std::size_t pos_ = 0;
-  std::size_t len_ = 0;
+  std::size_t pos_ = 0;   // start of the next line
+  std::size_t scan_ = 0;  // no LF lies between pos_ and scan_
+  std::size_t len_ = 0;   // bytes of the block that hold data
   bool error_ = false;
+  std::string long_line_;
 };
+
+/// Collects the output of a sift program and writes it to `file` in whole
+/// blocks of kBlockSize bytes (the last one shorter), so that the file
+/// receives few, large writes whatever the length of the records.
+class BlockWriter {
+ public:
+  static constexpr std::size_t kBlockSize = 1 << 16;
+
+  explicit BlockWriter(std::FILE* file);
+  BlockWriter(const BlockWriter&) = delete;
+  BlockWriter& operator=(const BlockWriter&) = delete;
+
+  void append(const char* data, std::size_t n) {
+    if (n <= block_.size() - used_) {
+      std::memcpy(block_.data() + used_, data, n);
+      used_ += n;
+    } else {
+      append_across(data, n);
+    }
+  }
+  void append(std::string_view text) { append(text.data(), text.size()); }
+  void push_back(char c) { append(&c, 1); }
+
+  /// Writes what the block holds. False when this or an earlier write
+  /// failed; after a failure nothing more is written.
+  bool flush();
+  /// True once a write has failed.
+  bool failed() const { return failed_; }
+
+ private:
+  void append_across(const char* data, std::size_t n);
+  void write_block();
+
+  std::FILE* file_;
+  std::vector<char> block_;
+  std::size_t used_ = 0;
+  bool failed_ = false;
+};
+
+/// Queues `times` copies of the `n` bytes at `text` for the error stream.
+/// The notices are written together by flush_notices, which the console
+/// writes of the sift programs (and their failure exits) call first, so
+/// that the bytes and their order on a terminal or file shared with
+/// standard output stay those of one write per notice; a full queue is
+/// written at once.
+void queue_notice(const char* text, std::size_t n, std::size_t times = 1);
+
+/// Writes the queued notices to the error stream, standard output flushed
+/// first, as it is before every write to the error stream.
+void flush_notices();
 
 /// Reads `file` as a line-oriented C reader with a buffer of `limit` + 1
 /// bytes does: every line (CR LF folded, LF kept) is cut into pieces of at
@@ -53,9 +121,6 @@ inline std::size_t text_length(const std::string& line) {
 /// and base name with "_tmp" appended, then the extension when it begins
 /// with '.'.
 std::string sift_output_name(const std::string& input);
-
-/// Writes all of `data`; false when the stream reports a failure.
-bool write_all(std::FILE* file, const std::string& data);
 
 /// True when the command line asks for the help pages: fewer than two
 /// items after the program name, a '?' as the first or second character

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -80,6 +82,111 @@ TEST(LineReader, ReadErrorIsNotTheEnd) {
   std::string line;
   EXPECT_EQ(reader.next(&line), LineReader::kError);
   std::fclose(f);
+}
+
+// The lines of `bytes` as text mode reads them, by a plain split.
+std::vector<std::string> split_lines(const std::string& bytes) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  while (start < bytes.size()) {
+    const std::size_t lf = bytes.find('\n', start);
+    const std::size_t end = lf == std::string::npos ? bytes.size() : lf + 1;
+    std::string line = bytes.substr(start, end - start);
+    if (lf != std::string::npos && line.size() >= 2 && line[line.size() - 2] == '\r')
+      line.erase(line.size() - 2, 1);
+    lines.push_back(line);
+    start = end;
+  }
+  return lines;
+}
+
+TEST(LineReader, InPlaceLinesMatchAPlainSplitAtEveryBlockEdge) {
+  // Line ends, CR LF pairs and lone CRs on and around the edges of the
+  // reads and of the reader's block, lines of about one or two blocks, and
+  // last lines with and without a line end.
+  const std::size_t k = LineReader::kBlockSize;
+  const char* const ends[] = {"\r\n", "\n", "\r", "\r\r\n"};
+  std::vector<std::string> inputs;
+  for (const std::size_t length : {k - 2, k - 1, k, k + 1, 2 * k - 1, 2 * k, 2 * k + 1, 3 * k}) {
+    for (const char* end : ends) {
+      inputs.push_back(std::string(length, 'a') + end + "b\r\n" + std::string(k - 3, 'c') +
+                       end + "last");
+      inputs.push_back(std::string(length, 'a') + end);
+    }
+  }
+  // Short lines of every length: CR LF pairs fall on every offset of a
+  // block edge.
+  std::mt19937 rng(7);
+  std::string mixed;
+  while (mixed.size() < 4 * k) {
+    mixed += std::string(rng() % 300, 'x');
+    mixed += ends[rng() % 4];
+  }
+  inputs.push_back(mixed + "\r");
+
+  for (const std::string& bytes : inputs) {
+    TempInput in(bytes);
+    ASSERT_NE(in.get(), nullptr);
+    LineReader reader(in.get());
+    const std::vector<std::string> want = split_lines(bytes);
+    std::size_t n = 0;
+    char* data = nullptr;
+    std::size_t size = 0;
+    LineReader::Status status;
+    while ((status = reader.next_in_place(&data, &size)) == LineReader::kLine) {
+      ASSERT_LT(n, want.size());
+      ASSERT_EQ(std::string(data, size), want[n]) << "line " << n;
+      // The caller may change the line; the lines after it stay intact.
+      std::memset(data, '#', size);
+      ++n;
+    }
+    EXPECT_EQ(status, LineReader::kEnd);
+    EXPECT_EQ(n, want.size());
+  }
+}
+
+TEST(BlockWriter, EveryByteInOrderWhateverTheSizes) {
+  const std::size_t k = BlockWriter::kBlockSize;
+  std::FILE* f = std::tmpfile();
+  ASSERT_NE(f, nullptr);
+  std::string want;
+  {
+    BlockWriter writer(f);
+    char c = 'a';
+    for (const std::size_t n : {std::size_t{0}, std::size_t{1}, k - 1, k, std::size_t{1},
+                                3 * k + 5, std::size_t{7}}) {
+      const std::string piece(n, c++);
+      writer.append(piece);
+      want += piece;
+      writer.push_back('|');
+      want += '|';
+    }
+    EXPECT_TRUE(writer.flush());
+    EXPECT_FALSE(writer.failed());
+  }
+  std::rewind(f);
+  std::string got(want.size() + 1, '\0');
+  got.resize(std::fread(&got[0], 1, got.size(), f));
+  std::fclose(f);
+  EXPECT_EQ(got, want);
+}
+
+TEST(BlockWriter, AFailedWriteIsKept) {
+  // A stream opened for reading takes no writes.
+  const std::filesystem::path path =
+      std::filesystem::temp_directory_path() / "sift_io_test_block_writer";
+  std::FILE* make = std::fopen(path.string().c_str(), "wb");
+  ASSERT_NE(make, nullptr);
+  std::fclose(make);
+  std::FILE* f = std::fopen(path.string().c_str(), "rb");
+  ASSERT_NE(f, nullptr);
+  BlockWriter writer(f);
+  writer.append(std::string(BlockWriter::kBlockSize + 1, 'x'));
+  EXPECT_TRUE(writer.failed());
+  writer.append("more");
+  EXPECT_FALSE(writer.flush());
+  std::fclose(f);
+  std::filesystem::remove(path);
 }
 
 TEST(ForEachPiece, LinesAreCutIntoPiecesOfTheLimit) {

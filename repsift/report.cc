@@ -23,12 +23,20 @@ std::vector<std::string> requests_from_args(const std::vector<std::string>& args
   return std::vector<std::string>(args.begin(), args.begin() + static_cast<std::ptrdiff_t>(n));
 }
 
-void sift_line(const std::vector<std::string>& requests, bool all_mode, const std::string& line,
-               std::string* out) {
-  const std::string_view text(line.data(), text_length(line));
-  if ((!begins_folded(text, "Metadata:") && !begins_folded(text, "<b>Metadata:</b>")) ||
+namespace {
+
+template <typename Out>
+void sift_into(const std::vector<std::string>& requests, bool all_mode, std::string_view line,
+               Out* out) {
+  const std::size_t length = (!line.empty() && line.back() == '\n') ? line.size() - 1 : line.size();
+  const std::string_view text(line.data(), length);
+  // Most lines are settled by their first two bytes: "Me" or "<b" in
+  // either case.
+  const bool maybe = text.size() >= 9 && (((text[0] | 0x20) == 'm' && (text[1] | 0x20) == 'e') ||
+                                          (text[0] == '<' && (text[1] | 0x20) == 'b'));
+  if (!maybe || (!begins_folded(text, "Metadata:") && !begins_folded(text, "<b>Metadata:</b>")) ||
       begins_folded(text, "Metadata: *")) {
-    out->append(line);
+    out->append(line.data(), line.size());
     return;
   }
 
@@ -39,13 +47,14 @@ void sift_line(const std::vector<std::string>& requests, bool all_mode, const st
     for (;;) {
       const std::size_t br = find_folded(text, "<BR>", pos);
       if (br == npos) break;
-      out->append("Metadata: ");
-      out->append(text.substr(pos, br - pos));
-      out->append("<BR>\n");
+      out->append("Metadata: ", 10);
+      out->append(text.data() + pos, br - pos);
+      out->append("<BR>\n", 5);
       pos = br + 4;
     }
   } else {
-    const char* prefix = begins_folded(text, "<b>") ? "<B>Metadata:</B> " : "Metadata: ";
+    const std::string_view prefix =
+        begins_folded(text, "<b>") ? "<B>Metadata:</B> " : "Metadata: ";
     for (const std::string& request : requests) {
       const std::size_t f = find_folded(text, request);
       if (f == npos) continue;
@@ -53,9 +62,21 @@ void sift_line(const std::vector<std::string>& requests, bool all_mode, const st
       // the line.
       const std::size_t br = find_folded(text, "<br>", f);
       const std::size_t end = br == npos ? text.size() : br + 4;
-      out->append(prefix);
-      out->append(text.substr(f, end - f));
+      out->append(prefix.data(), prefix.size());
+      out->append(text.data() + f, end - f);
     }
   }
   out->push_back('\n');
+}
+
+}  // namespace
+
+void sift_line(const std::vector<std::string>& requests, bool all_mode, const std::string& line,
+               std::string* out) {
+  sift_into(requests, all_mode, line, out);
+}
+
+void sift_line(const std::vector<std::string>& requests, bool all_mode, std::string_view line,
+               BlockWriter* out) {
+  sift_into(requests, all_mode, line, out);
 }

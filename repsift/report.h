@@ -6,7 +6,10 @@
 #include <cstddef>
 #include <cstdio>
 #include <string>
+#include <string_view>
 #include <vector>
+
+#include "colsift/sift_io.h"
 
 /// At most this many strings are taken; the rest is ignored.
 inline constexpr std::size_t kMaxRequests = 80;
@@ -32,5 +35,9 @@ std::vector<std::string> requests_from_args(const std::vector<std::string>& args
 /// every item on a line of its own) and a line end.
 void sift_line(const std::vector<std::string>& requests, bool all_mode, const std::string& line,
                std::string* out);
+
+/// The same, appending to `*out`.
+void sift_line(const std::vector<std::string>& requests, bool all_mode, std::string_view line,
+               BlockWriter* out);
 
 #endif  // REPSIFT_REPORT_H_

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "colsift/sift_io.h"
@@ -74,18 +75,20 @@ int sift(int argc, char** argv, std::string* input_path) {
   const bool all_mode = second == "--ALL";
   if (all_mode) std::fputs("Processing ALL Metadata in file\n", stdout);
 
+  // Each line is sifted where the reader holds it.
   LineReader reader(in);
-  std::string line;
-  std::string buffer;
+  BlockWriter writer(out);
+  char* line = nullptr;
+  std::size_t size = 0;
   LineReader::Status status;
-  while ((status = reader.next(&line)) == LineReader::kLine) {
+  while ((status = reader.next_in_place(&line, &size)) == LineReader::kLine) {
     check_interrupt();
-    if (line.size() < kMinLineLength) continue;
-    buffer.clear();
-    sift_line(requests, all_mode, line, &buffer);
-    if (!write_all(out, buffer)) exit_write_failed(output);
+    if (size < kMinLineLength) continue;
+    sift_line(requests, all_mode, std::string_view(line, size), &writer);
+    if (writer.failed()) exit_write_failed(output);
   }
   if (status == LineReader::kError) exit_read_failed(input);
+  if (!writer.flush()) exit_write_failed(output);
 
   return finish_sift_run(in, out, output);
 }

@@ -124,6 +124,51 @@ TEST_F(ColsiftTest, ShortLinesDropAndCountsShowProgress) {
   EXPECT_EQ(read_file(dir_ / "list_tmp"), nl(want));
 }
 
+TEST_F(ColsiftTest, CarriageReturnNoticesKeepTheirPlace) {
+  // The notices are written in batches; on one destination they still come
+  // exactly where one write per notice puts them: after the progress lines
+  // of the records before, before those of the records after. Record 301
+  // alone has more notices than one batch holds.
+  std::string bytes = kHeader;
+  std::string want_list = "Name\tSize\tAuthor:-Metadata\tMetadata\n";
+  std::string notices_only;
+  std::string merged;
+  for (int i = 1; i <= 450; ++i) {
+    const int crs = i == 300 ? 2500 : i % 3;
+    std::string cr_items, blanked_items;
+    for (int k = 0; k < crs; ++k) {
+      cr_items += "\rx";
+      blanked_items += " x";
+    }
+    bytes += "f" + std::to_string(i) + "\t1\tAuthor: A" + cr_items + "\r\n";
+    want_list += "f" + std::to_string(i) + "\t1\t A" + blanked_items + "\tAuthor: A" +
+                 blanked_items + "\n";
+    const std::string number = std::to_string(i + 1);
+    for (int k = 0; k < crs; ++k) {
+      const std::string notice =
+          "<CR> found in record " + std::string(6 - number.size(), ' ') + number + "\n";
+      notices_only += notice;
+      merged += notice;
+    }
+    if ((i + 1) % 200 == 0) merged += "\rProcessed      " + number + " records";
+  }
+  const std::string in = input("crs.txt", bytes);
+  const std::string head = opened(in, dir_ / "crs_tmp.txt");
+  const std::string end = "\rProcessed      451 records\n";
+
+  e2e::RunOptions one_destination;
+  one_destination.merge_streams = true;
+  const auto r = colsift({in, "Author:"}, one_destination);
+  EXPECT_EQ(r.exit_code, 0);
+  EXPECT_EQ(r.out, nl(head + merged + end));
+  EXPECT_EQ(read_file(dir_ / "crs_tmp.txt"), nl(want_list));
+
+  const auto apart = colsift({in, "Author:"});
+  EXPECT_EQ(apart.exit_code, 0);
+  EXPECT_EQ(apart.out, nl(head + "\rProcessed      200 records\rProcessed      400 records" + end));
+  EXPECT_EQ(apart.err, nl(notices_only));
+}
+
 TEST_F(ColsiftTest, LongRecordsStayWhole) {
   // Items far beyond 32,000 characters are found, and the record is one row.
   const std::string filler(100000, 'z');

@@ -97,6 +97,38 @@ TEST_F(RepsiftTest, CommandLineStrings) {
                          "</p>\n</body>\n</html>\n"));
 }
 
+TEST_F(RepsiftTest, MarkersAcrossTheReadBlocks) {
+  // The input is read in 64 KiB blocks: a "<bR>" cut by the first block
+  // edge, and a CR LF cut by the second, still end an item and a line.
+  const std::string head = "<p>x\r\n";
+  const std::string label = "Metadata: Notes: ";
+  const std::string filler(65534 - head.size() - label.size(), 'z');
+  const std::string first = head + label + filler + "<bR>Pages: 3<br>\r\n";
+  std::string second = "Metadata: Title: T<br>";
+  second += std::string(2 * 65536 - 1 - first.size() - second.size(), 'y');  // CR at 131071
+  const std::string in = dir_ / "edges.htm";
+  write_file(in, first + second + "\r\n</p>\r\n");
+  struct Case {
+    const char* what;
+    std::vector<std::string> strings;
+    std::string want;
+  };
+  const Case cases[] = {
+      {"requested items", {"notes", "pages", "title"},
+       "<p>x\n" + label + filler + "<bR>Metadata: Pages: 3<br>\nMetadata: Title: T<br>\n</p>\n"},
+      {"all mode", {"--ALL"},
+       "<p>x\nMetadata:  Notes: " + filler + "<BR>\nMetadata: Pages: 3<BR>\n\n"
+       "Metadata:  Title: T<BR>\n\n</p>\n"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args = {in};
+    args.insert(args.end(), c.strings.begin(), c.strings.end());
+    const auto r = repsift(args);
+    EXPECT_EQ(r.exit_code, 0) << c.what;
+    EXPECT_EQ(read_file(dir_ / "edges_tmp.htm"), nl(c.want)) << c.what;
+  }
+}
+
 TEST_F(RepsiftTest, LongMetadataLinesStayWhole) {
   // Items far beyond 32,000 characters are found, and nothing of the long
   // line gets through unfiltered.
