@@ -44,9 +44,10 @@ inline unsigned stop_bits16(const unsigned char* p) {
   const __m128i n3 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 3));
   const __m128i n4 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 4));
   const __m128i dot = _mm_set1_epi8('.');
-  // Signed compares: bytes from 0x80 on are negative and fail the first.
-  const __m128i printable = _mm_and_si128(_mm_cmpgt_epi8(v, _mm_set1_epi8(0x1F)),
-                                          _mm_cmpgt_epi8(_mm_set1_epi8(0x7F), v));
+  // 0x20 to 0x7E are the bytes that, one added, stay above 0x20 as signed
+  // bytes: 0x7F and up turn negative, below 0x20 stay below 0x21.
+  const __m128i printable =
+      _mm_cmpgt_epi8(_mm_add_epi8(v, _mm_set1_epi8(1)), _mm_set1_epi8(0x20));
   const __m128i special =
       _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('&')), _mm_cmpeq_epi8(v, _mm_set1_epi8('<')));
   const __m128i dots = _mm_and_si128(
