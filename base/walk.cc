@@ -175,12 +175,18 @@ void walk_tree(const std::string& dir) {
 }
 
 void scan_patterns(const std::string& dir, const platform::DirListing& listing) {
-  // Only the counting pass needs the sizes of the files.
-  const bool with_sizes = run_totals.counting_pass != 0;
+  using Recheck = platform::DirSearch::Recheck;
+  // Only the counting pass needs the sizes of the files. Once a pattern
+  // has had files converted, the names of their copies may stand for
+  // something else than the listing saw (a copy in place of a FIFO, a
+  // failed copy removed): the later patterns look at their names again.
+  bool converted = false;
   for (const std::string& pattern : option_values.file_spec_list) {
     if (!pattern.empty() && pattern[0] == '-') break;
+    const Recheck recheck =
+        run_totals.counting_pass ? Recheck::kSizes : converted ? Recheck::kAll : Recheck::kNone;
     platform::DirSearch search;
-    if (!search.start(listing, pattern, with_sizes)) {
+    if (!search.start(listing, pattern, recheck)) {
       report_failed_search(dir, search.failure(), false);
       continue;
     }
@@ -191,6 +197,7 @@ void scan_patterns(const std::string& dir, const platform::DirListing& listing) 
       if (run_totals.counting_pass) {
         count_file(dir, entry);
       } else if (!(settings.exclude && is_excluded(entry.name))) {
+        converted = true;
         convert_file(dir, entry.name);
       }
     }

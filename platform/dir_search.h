@@ -13,7 +13,7 @@ struct DirEntry {
   std::string name;     ///< bare name, no directory
   bool is_dir = false;  ///< a real directory ("." and ".." included)
   /// The file's size; 0 for a directory. A search of a listing fills it only
-  /// when asked to (see DirSearch::start); 0 otherwise.
+  /// when asked to (DirSearch::Recheck); 0 otherwise.
   std::uint64_t size = 0;
 };
 
@@ -47,15 +47,25 @@ class DirSearch {
   /// matches: exactly when the Windows find-first call fails.
   bool start(const std::string& dir, const std::string& pattern);
 
+  /// How much a search of a listing looks at its entries again (POSIX; on
+  /// Windows every search is read afresh and carries sizes).
+  enum class Recheck {
+    kNone,   ///< kinds as listed, sizes left 0
+    kSizes,  ///< sizes too: one stat per matching file whose size the listing lacks
+    /// Every matching name looked at as it is now, with its size, because
+    /// the run has written into the directory since it was listed: a name
+    /// gone is left out, and a name the listing passed over (a FIFO, a
+    /// link, ...) that is a file now is reported.
+    kAll,
+  };
+
   /// Starts a search of the directory that `listing` has read, for
-  /// `pattern`: the same entries in the same order as start(dir, pattern)
-  /// would give, files the run has created by now left out. On POSIX the
-  /// entries come from the listing's snapshot, so that one reading of the
-  /// directory serves every pattern; on Windows find-first runs again (it
-  /// also matches 8.3 names). `with_sizes`: entries carry their sizes (on
-  /// POSIX one stat per matching file whose size the listing lacks).
+  /// `pattern`: the entries that start(dir, pattern) would give, in its
+  /// order, files the run has created by now left out. On POSIX they come
+  /// from the listing, so that one reading of the directory serves every
+  /// pattern; on Windows find-first runs again (it also matches 8.3 names).
   /// `listing` must outlive the search.
-  bool start(const DirListing& listing, const std::string& pattern, bool with_sizes);
+  bool start(const DirListing& listing, const std::string& pattern, Recheck recheck);
 
   /// The next entry; false at the end of the search.
   bool next(DirEntry* entry);

@@ -27,9 +27,12 @@ namespace platform {
 namespace {
 
 // One entry of the snapshot. A regular file known from the listing's type
-// has no size yet; a search that wants it stats the file then.
+// has no size yet; a search that wants it stats the file then. What is
+// not reported (a FIFO, a device, a link to a directory, ...) is kept by
+// name: the run may put a file there before a later pattern's search.
 struct ListedEntry {
   std::string name;
+  bool reported = true;
   bool is_dir = false;
   bool size_known = false;
   std::uint64_t size = 0;
@@ -161,9 +164,10 @@ SearchFailure read_directory(const std::string& open_name, const std::string* pa
     any_listed = true;
     const EntryInfo info = classify_entry(fd, ent->d_name, type_of(ent), pattern != nullptr);
     if (info.kind == EntryKind::kUnreadable) return SearchFailure::kUnreadable;
-    if (info.kind == EntryKind::kSkip) continue;
+    if (info.kind == EntryKind::kSkip && pattern != nullptr) continue;
     ListedEntry entry;
     entry.name = std::move(name);
+    entry.reported = info.kind != EntryKind::kSkip;
     entry.is_dir = info.kind == EntryKind::kDir;
     entry.size_known = entry.is_dir || info.size_known;
     entry.size = entry.is_dir ? 0 : info.size;
@@ -190,12 +194,15 @@ SearchFailure read_directory(const std::string& open_name, const std::string* pa
   entries.reserve(entries.size() + found.size());
   std::move(found.begin(), found.end(), std::back_inserter(entries));
   listing->next = 0;
-  return entries.empty() ? SearchFailure::kNoMatch : SearchFailure::kNone;
+  for (const ListedEntry& e : entries) {
+    if (e.reported) return SearchFailure::kNone;
+  }
+  return SearchFailure::kNoMatch;
 }
 
-// The size of a file the listing knows by name only, with its kind looked
-// at again: it may have changed or gone since.
-EntryInfo look_at_file(const std::string& path) {
+// An entry of the listing looked at again: it may have changed or gone
+// since.
+EntryInfo look_again(const std::string& path) {
   PathAt at;
   if (!resolve_path(path, &at)) {
     EntryInfo info;
@@ -221,10 +228,12 @@ std::string split_pattern(const std::string& dir, const std::string& pattern,
 }
 
 // The entries of `from` that `pattern` (all when nullptr) matches, files
-// the run has created by now left out, with their sizes when wanted.
-SearchFailure select_entries(const Snapshot& from, const std::string* pattern, bool with_sizes,
-                             std::vector<DirEntry>* out) {
+// the run has created by now left out, looked at again as `recheck` says.
+SearchFailure select_entries(const Snapshot& from, const std::string* pattern,
+                             DirSearch::Recheck recheck, std::vector<DirEntry>* out) {
+  const bool all = recheck == DirSearch::Recheck::kAll;
   for (const ListedEntry& e : from.entries) {
+    if (!e.reported && !all) continue;
     if (pattern != nullptr && !win_wildcard_match(*pattern, e.name)) continue;
     // Earlier patterns of the run may have made files since the listing
     // was read: they are not inputs.
@@ -233,8 +242,9 @@ SearchFailure select_entries(const Snapshot& from, const std::string* pattern, b
     entry.name = e.name;
     entry.is_dir = e.is_dir;
     entry.size = e.size;
-    if (with_sizes && !e.size_known) {
-      const EntryInfo info = look_at_file(from.prefix + e.name);
+    // (The run never changes a directory entry.)
+    if (!e.is_dir && (all || (recheck == DirSearch::Recheck::kSizes && !e.size_known))) {
+      const EntryInfo info = look_again(from.prefix + e.name);
       if (info.kind == EntryKind::kUnreadable) return SearchFailure::kUnreadable;
       if (info.kind == EntryKind::kSkip) continue;
       entry.is_dir = info.kind == EntryKind::kDir;
@@ -259,8 +269,10 @@ bool DirListing::read(const std::string& dir) {
 }
 
 bool DirListing::next(DirEntry* entry) {
-  if (impl_->next >= impl_->entries.size()) return false;
-  const ListedEntry& e = impl_->entries[impl_->next++];
+  const std::vector<ListedEntry>& entries = impl_->entries;
+  while (impl_->next < entries.size() && !entries[impl_->next].reported) ++impl_->next;
+  if (impl_->next >= entries.size()) return false;
+  const ListedEntry& e = entries[impl_->next++];
   entry->name = e.name;
   entry->is_dir = e.is_dir;
   entry->size = 0;
@@ -287,18 +299,18 @@ bool DirSearch::start(const std::string& dir, const std::string& pattern) {
   SearchFailure failure = read_directory(open_name, &name_pattern, &listing);
   // The snapshot holds only matching entries, with their sizes.
   if (failure == SearchFailure::kNone)
-    failure = select_entries(listing, nullptr, false, &impl_->entries);
+    failure = select_entries(listing, nullptr, Recheck::kNone, &impl_->entries);
   if (failure != SearchFailure::kNone) return fail(failure);
   return true;
 }
 
-bool DirSearch::start(const DirListing& listing, const std::string& pattern, bool with_sizes) {
+bool DirSearch::start(const DirListing& listing, const std::string& pattern, Recheck recheck) {
   close();
   const Snapshot& from = *listing.impl_;
   if (from.failure != SearchFailure::kNone) return fail(from.failure);
   // A pattern with directory parts searches another directory.
   if (pattern.find(kPathSep) != std::string::npos) return start(from.prefix, pattern);
-  const SearchFailure failure = select_entries(from, &pattern, with_sizes, &impl_->entries);
+  const SearchFailure failure = select_entries(from, &pattern, recheck, &impl_->entries);
   if (failure != SearchFailure::kNone) return fail(failure);
   return true;
 }

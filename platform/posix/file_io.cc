@@ -51,6 +51,7 @@ Existing open_existing(const PathAt& at, int* fd_out) {
   const int fd = openat(at.dir, at.name.c_str(),
                         O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   struct stat st;
+  if (fd < 0 && errno == ENOENT) return Existing::kGone;
   if (fd < 0) {
     // A link (O_NOFOLLOW), a directory, a FIFO without a reader, a device
     // that refuses, or a file without write permission.
@@ -101,25 +102,37 @@ std::FILE* open_input(const std::string& path) {
 }
 
 std::FILE* create_output(const std::string& path, bool text, bool* existed) {
+  // Whether the name of the previous output was taken: a run over a tree it
+  // has been run over before finds every name taken, and then opening what
+  // is there first spares the exclusive open that would fail. Either order
+  // ends the same way.
+  static bool previous_taken = false;
   *existed = false;
   PathAt at;
   if (path.empty() || !resolve_path(path, &at)) return nullptr;
-  // A new file is made by the one open; only when something stands at the
-  // name is it looked at. A few rounds at most: something may be put at the
-  // name again between removing the old thing and creating the new file.
+  // A new file is made by the one exclusive open; what stands at the name
+  // is looked at only when something does. A few rounds at most: something
+  // may be put at the name again between removing the old thing and
+  // creating the new file.
   for (int round = 0; round < 4; ++round) {
-    int fd = openat(at.dir, at.name.c_str(),
-                    O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0666);
-    if (fd >= 0) return to_stream(fd, text ? "w+" : "w+b");
-    if (errno != EEXIST) return nullptr;
-    *existed = true;
-    switch (open_existing(at, &fd)) {
+    int fd = -1;
+    if (!previous_taken) {
+      fd = openat(at.dir, at.name.c_str(),
+                  O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0666);
+      if (fd >= 0) return to_stream(fd, text ? "w+" : "w+b");
+      if (errno != EEXIST) return nullptr;
+    }
+    const Existing found = open_existing(at, &fd);
+    previous_taken = found != Existing::kGone;
+    if (previous_taken) *existed = true;
+    switch (found) {
       case Existing::kReused:
         return to_stream(fd, text ? "w+" : "w+b");
       case Existing::kReplace:
         // A link, a file with other names, a FIFO or a device: its name is
         // removed and a new file made in its place.
         if (unlinkat(at.dir, at.name.c_str(), 0) != 0 && errno != ENOENT) return nullptr;
+        previous_taken = false;  // the next round creates
         break;
       case Existing::kGone:
         break;

@@ -171,8 +171,8 @@ bool DirListing::next(DirEntry* entry) {
 
 SearchFailure DirListing::failure() const { return impl_->failure; }
 
-bool DirSearch::start(const DirListing& listing, const std::string& pattern, bool with_sizes) {
-  (void)with_sizes;  // the find data always carry the size
+bool DirSearch::start(const DirListing& listing, const std::string& pattern, Recheck recheck) {
+  (void)recheck;  // a fresh find-first, whose data carry the size
   return start(listing.impl_->dir, pattern);
 }
 
