@@ -120,10 +120,11 @@ std::string with_separator(std::string dir) {
 }
 
 // Reads the directory `open_name` into `listing`. With a `pattern` (a
-// search for one pattern) only matching entries are kept, files the run
-// created are passed over before any stat, and file sizes are taken;
-// without one every entry is kept, sizes only where a stat was needed
-// anyway. kNone, or why nothing can be reported.
+// search for one pattern) only the matching entries that are reported are
+// kept, files the run created are passed over before any stat, and file
+// sizes are taken; without one every entry is kept (those not reported by
+// name only), sizes only where a stat was needed anyway. kNone, or why
+// nothing can be reported.
 SearchFailure read_directory(const std::string& open_name, const std::string* pattern,
                              Snapshot* listing) {
   PathAt at;
@@ -146,7 +147,7 @@ SearchFailure read_directory(const std::string& open_name, const std::string* pa
   listing->full_dir = with_separator(full_path(open_name));
 
   std::vector<ListedEntry> found;
-  bool any_listed = false;  // an entry whose kind had to be looked at
+  bool any_listed = false;  // an entry that is to be looked at
   for (;;) {
     errno = 0;
     struct dirent* ent = readdir(stream);
