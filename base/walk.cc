@@ -180,11 +180,17 @@ void scan_patterns(const std::string& dir, const platform::DirListing& listing) 
   // has had files converted, the names of their copies may stand for
   // something else than the listing saw (a copy in place of a FIFO, a
   // failed copy removed): the later patterns look at their names again.
-  bool converted = false;
+  // A pattern with directory parts converts files elsewhere, perhaps here
+  // while a subdirectory was scanned: then every search looks again.
+  bool look_again = false;
+  for (const std::string& pattern : option_values.file_spec_list) {
+    if (!pattern.empty() && pattern[0] == '-') break;
+    if (pattern.find(platform::kPathSep) != std::string::npos) look_again = true;
+  }
   for (const std::string& pattern : option_values.file_spec_list) {
     if (!pattern.empty() && pattern[0] == '-') break;
     const Recheck recheck =
-        run_totals.counting_pass ? Recheck::kSizes : converted ? Recheck::kAll : Recheck::kNone;
+        run_totals.counting_pass ? Recheck::kSizes : look_again ? Recheck::kAll : Recheck::kNone;
     platform::DirSearch search;
     if (!search.start(listing, pattern, recheck)) {
       report_failed_search(dir, search.failure(), false);
@@ -197,7 +203,7 @@ void scan_patterns(const std::string& dir, const platform::DirListing& listing) 
       if (run_totals.counting_pass) {
         count_file(dir, entry);
       } else if (!(settings.exclude && is_excluded(entry.name))) {
-        converted = true;
+        look_again = true;
         convert_file(dir, entry.name);
       }
     }
