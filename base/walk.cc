@@ -180,13 +180,8 @@ void scan_patterns(const std::string& dir, const platform::DirListing& listing) 
   // has had files converted, the names of their copies may stand for
   // something else than the listing saw (a copy in place of a FIFO, a
   // failed copy removed): the later patterns look at their names again.
-  // A pattern with directory parts converts files elsewhere, perhaps here
-  // while a subdirectory was scanned: then every search looks again.
+  // (File patterns never have directory parts: the options refuse them.)
   bool look_again = false;
-  for (const std::string& pattern : option_values.file_spec_list) {
-    if (!pattern.empty() && pattern[0] == '-') break;
-    if (pattern.find(platform::kPathSep) != std::string::npos) look_again = true;
-  }
   for (const std::string& pattern : option_values.file_spec_list) {
     if (!pattern.empty() && pattern[0] == '-') break;
     const Recheck recheck =
