@@ -180,7 +180,8 @@ void scan_patterns(const std::string& dir, const platform::DirListing& listing) 
   // has had files converted, the names of their copies may stand for
   // something else than the listing saw (a copy in place of a FIFO, a
   // failed copy removed): the later patterns look at their names again.
-  // (File patterns never have directory parts: the options refuse them.)
+  // Only its own patterns write into a directory: file patterns never
+  // have directory parts (the options refuse them).
   bool look_again = false;
   for (const std::string& pattern : option_values.file_spec_list) {
     if (!pattern.empty() && pattern[0] == '-') break;
