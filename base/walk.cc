@@ -39,9 +39,9 @@ void report_unreadable(const std::string& dir) {
 // Reports a failed search of `dir`, except what is no fault: a pattern
 // that matches nothing, or a start path that does not exist (callers list
 // paths that may be absent).
-void report_failed_search(const std::string& dir, const platform::DirSearch& search,
+void report_failed_search(const std::string& dir, platform::SearchFailure failure,
                           bool start_path) {
-  switch (search.failure()) {
+  switch (failure) {
     case platform::SearchFailure::kNone:
     case platform::SearchFailure::kNoMatch:
       return;
@@ -65,12 +65,13 @@ void count_file(const std::string& dir, const platform::DirEntry& entry) {
     run_totals.longest_path = path_len;
 }
 
-// One directory of the walk: its path and its "*.*" search, kept open
-// while its subdirectories are walked. An entry taken from the search
-// before the subdirectories are looked for waits in `pending`.
+// One directory of the walk: its path and its listing, kept while its
+// subdirectories are walked and then used for its files. An entry taken
+// from the listing before the subdirectories are looked for waits in
+// `pending`.
 struct Level {
   std::string dir;
-  platform::DirSearch search;
+  platform::DirListing listing;
   bool has_pending = false;
   platform::DirEntry pending;
 };
@@ -81,15 +82,15 @@ bool next_entry(Level* level, platform::DirEntry* entry) {
     *entry = level->pending;
     return true;
   }
-  return level->search.next(entry);
+  return level->listing.next(entry);
 }
 
-// The streams of the directory `level` searches, in the processing pass
+// The streams of the directory `level` lists, in the processing pass
 // on an NTFS volume, when its first entry is "." (a root directory has
 // none, so its streams are never looked at).
 void report_directory_streams(Level* level) {
   if (run_totals.counting_pass || !settings.stream || volume_kind != 2) return;
-  if (!level->search.next(&level->pending)) return;
+  if (!level->listing.next(&level->pending)) return;
   if (level->pending.name != ".") {
     level->has_pending = true;  // a subdirectory, perhaps: walked later
     return;
@@ -104,13 +105,13 @@ void report_directory_streams(Level* level) {
   }
 }
 
-// Starts the search of `dir` and puts it on the stack; false (reported
+// Reads the listing of `dir` and puts it on the stack; false (reported
 // where that is due) when it cannot be searched.
 bool enter(const std::string& dir, bool start_path, std::vector<std::unique_ptr<Level>>* stack) {
   std::unique_ptr<Level> level(new Level);
   level->dir = dir;
-  if (!level->search.start(dir, "*.*")) {
-    report_failed_search(dir, level->search, start_path);
+  if (!level->listing.read(dir)) {
+    report_failed_search(dir, level->listing.failure(), start_path);
     return false;
   }
   report_directory_streams(level.get());
@@ -119,7 +120,7 @@ bool enter(const std::string& dir, bool start_path, std::vector<std::unique_ptr<
   return true;
 }
 
-// The next subdirectory that `level`'s search reports; false when there is
+// The next subdirectory that `level`'s listing reports; false when there is
 // none left (or recursion is off).
 bool next_subdirectory(Level* level, std::string* child) {
   if (!settings.recurse) return false;
@@ -130,12 +131,12 @@ bool next_subdirectory(Level* level, std::string* child) {
     *child = level->dir + entry.name + platform::kPathSep;
     return true;
   }
-  report_failed_search(level->dir, level->search, false);
+  report_failed_search(level->dir, level->listing.failure(), false);
   return false;
 }
 
 // The files of `dir`, with the progress line showing the directory.
-void scan_directory_files(const std::string& dir) {
+void scan_directory_files(const std::string& dir, const platform::DirListing& listing) {
   int count_width = 0;
   int path_width = 0;
   if (settings.output != 0) {
@@ -143,7 +144,7 @@ void scan_directory_files(const std::string& dir) {
       count_width = std::fprintf(stderr, " %6ld ", static_cast<long>(run_totals.files_done));
     path_width = std::fprintf(stderr, "%.*s ", 60, dir.c_str());
   }
-  scan_patterns(dir);
+  scan_patterns(dir, listing);
   if (settings.output != 0) {
     erase_console(path_width);
     if (show_file_count()) erase_console(count_width);
@@ -167,18 +168,28 @@ void walk_tree(const std::string& dir) {
       enter(child, false, &stack);
       continue;
     }
-    const std::string done = top->dir;
-    stack.pop_back();  // the search of `done` is closed here
-    scan_directory_files(done);
+    const std::unique_ptr<Level> done = std::move(stack.back());
+    stack.pop_back();
+    scan_directory_files(done->dir, done->listing);
   }
 }
 
-void scan_patterns(const std::string& dir) {
+void scan_patterns(const std::string& dir, const platform::DirListing& listing) {
+  using Recheck = platform::DirSearch::Recheck;
+  // Only the counting pass needs the sizes of the files. Once a pattern
+  // has had files converted, the names of their copies may stand for
+  // something else than the listing saw (a copy in place of a FIFO, a
+  // failed copy removed): the later patterns look at their names again.
+  // Only its own patterns write into a directory: file patterns never
+  // have directory parts (the options refuse them).
+  bool look_again = false;
   for (const std::string& pattern : option_values.file_spec_list) {
     if (!pattern.empty() && pattern[0] == '-') break;
+    const Recheck recheck =
+        run_totals.counting_pass ? Recheck::kSizes : look_again ? Recheck::kAll : Recheck::kNone;
     platform::DirSearch search;
-    if (!search.start(dir, pattern)) {
-      report_failed_search(dir, search, false);
+    if (!search.start(listing, pattern, recheck)) {
+      report_failed_search(dir, search.failure(), false);
       continue;
     }
     platform::DirEntry entry;
@@ -188,10 +199,11 @@ void scan_patterns(const std::string& dir) {
       if (run_totals.counting_pass) {
         count_file(dir, entry);
       } else if (!(settings.exclude && is_excluded(entry.name))) {
+        look_again = true;
         convert_file(dir, entry.name);
       }
     }
-    report_failed_search(dir, search, false);
+    report_failed_search(dir, search.failure(), false);
   }
 }
 

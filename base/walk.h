@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "platform/dir_search.h"
+
 /// Walks the start directory `dir` (ending in the separator) and, with
 /// recursion on, every directory below it: counts the matching files in the
 /// counting pass, hands them to convert_file in the processing pass. A start
@@ -14,9 +16,11 @@
 /// is limited neither by the call stack nor by the system's path length.
 void walk_tree(const std::string& dir);
 
-/// Counts or converts the files of the one directory `dir` for every file
-/// pattern, in list order.
-void scan_patterns(const std::string& dir);
+/// Counts or converts the files of the one directory `dir`, read as
+/// `listing`, for every file pattern, in list order: each pattern's files in
+/// the order its search gives, files the run created before a pattern's
+/// turn (by earlier patterns) left out.
+void scan_patterns(const std::string& dir, const platform::DirListing& listing);
 
 /// Wipes the last `count` characters of the progress line on the error
 /// stream (backspaces, blanks, backspaces); nothing when count <= 0.

@@ -12,6 +12,8 @@ namespace platform {
 struct DirEntry {
   std::string name;     ///< bare name, no directory
   bool is_dir = false;  ///< a real directory ("." and ".." included)
+  /// The file's size; 0 for a directory. A search of a listing fills it only
+  /// when asked to (DirSearch::Recheck); 0 otherwise.
   std::uint64_t size = 0;
 };
 
@@ -22,6 +24,8 @@ enum class SearchFailure {
   kMissing,     ///< no directory of that name exists
   kUnreadable,  ///< the directory exists but cannot be read (whole)
 };
+
+class DirListing;
 
 /// A search of one directory for one wildcard pattern. Matching follows
 /// Windows (see wildcard.h). On POSIX the entries are a snapshot taken when
@@ -43,6 +47,26 @@ class DirSearch {
   /// matches: exactly when the Windows find-first call fails.
   bool start(const std::string& dir, const std::string& pattern);
 
+  /// How much a search of a listing looks at its entries again (POSIX; on
+  /// Windows every search is read afresh and carries sizes).
+  enum class Recheck {
+    kNone,   ///< kinds as listed, sizes left 0
+    kSizes,  ///< sizes too: one stat per matching file whose size the listing lacks
+    /// Every matching name looked at as it is now, with its size, because
+    /// the run has written into the directory since it was listed: a name
+    /// gone is left out, and a name the listing passed over (a FIFO, a
+    /// link, ...) that is a file now is reported.
+    kAll,
+  };
+
+  /// Starts a search of the directory that `listing` has read, for
+  /// `pattern`: the entries that start(dir, pattern) would give, in its
+  /// order, files the run has created by now left out. On POSIX they come
+  /// from the listing, so that one reading of the directory serves every
+  /// pattern; on Windows find-first runs again (it also matches 8.3 names).
+  /// `listing` must outlive the search.
+  bool start(const DirListing& listing, const std::string& pattern, Recheck recheck);
+
   /// The next entry; false at the end of the search.
   bool next(DirEntry* entry);
 
@@ -56,6 +80,39 @@ class DirSearch {
  private:
   bool fail(SearchFailure why);  // ends the search; returns false
 
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+/// The entries of one directory, read once: what a search for "*.*"
+/// reports, in that order (sizes aside), stepped through with next(). It
+/// also serves the searches of any number of patterns in that directory
+/// (DirSearch::start with a listing). On POSIX the directory is read whole
+/// when the listing is made, and the kind of an entry comes from the listing
+/// itself where the file system gives it (a stat only for links and
+/// entries of unknown kind); on Windows a "*.*" find-first search is stepped
+/// through. Released by the destructor.
+class DirListing {
+ public:
+  DirListing();
+  ~DirListing();
+  DirListing(const DirListing&) = delete;
+  DirListing& operator=(const DirListing&) = delete;
+
+  /// Reads the directory `dir` (a directory path ending in the separator).
+  /// False exactly when DirSearch::start(dir, "*.*") would be; failure()
+  /// says why.
+  bool read(const std::string& dir);
+
+  /// The next entry of the listing; false at the end. The size is not
+  /// filled on POSIX.
+  bool next(DirEntry* entry);
+
+  /// After read() or next() returned false: why (as DirSearch::failure).
+  SearchFailure failure() const;
+
+ private:
+  friend class DirSearch;
   struct Impl;
   std::unique_ptr<Impl> impl_;
 };

@@ -32,23 +32,54 @@ bool is_sole_regular_file(const struct stat& st) {
   return S_ISREG(st.st_mode) && st.st_nlink == 1;
 }
 
-// Opens the regular file with a single name that the last look found at
-// the name and empties it; -1 when something else stands there now.
-int reuse_sole_regular_file(const PathAt& at) {
-  const int fd = openat(at.dir, at.name.c_str(), O_RDWR | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC);
-  if (fd < 0) return -1;
+// What stood at an output's name that the output could not be created at.
+enum class Existing {
+  kReused,     // a regular file with a single name, now open and empty
+  kReplace,    // anything else but a directory: its name is to go
+  kGone,       // nothing any more
+  kDirectory,  // a directory: no output can be made there
+  kFailed,     // a file of a single name that cannot be opened or emptied
+};
+
+// Opens what stands at the name to find out what it is. No link is
+// followed, and the open cannot block (a FIFO) nor take a terminal; what
+// is not a regular file of a single name is closed again untouched: no
+// byte is written to a FIFO or device, and a file with other names (one of
+// them an input, perhaps) is not emptied. Only when the open is refused is
+// the name looked at by itself.
+Existing open_existing(const PathAt& at, int* fd_out) {
+  const int fd = openat(at.dir, at.name.c_str(),
+                        O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   struct stat st;
-  // Checked again on the open file: the name may have changed hands.
-  if (fstat(fd, &st) != 0 || !is_sole_regular_file(st) ||
-      (st.st_size != 0 && ftruncate(fd, 0) != 0)) {
-    close(fd);
-    return -1;
+  if (fd < 0 && errno == ENOENT) return Existing::kGone;
+  if (fd < 0) {
+    // A link (O_NOFOLLOW), a directory, a FIFO without a reader, a device
+    // that refuses, or a file without write permission.
+    if (fstatat(at.dir, at.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+      return errno == ENOENT ? Existing::kGone : Existing::kFailed;
+    if (S_ISDIR(st.st_mode)) return Existing::kDirectory;
+    return is_sole_regular_file(st) ? Existing::kFailed : Existing::kReplace;
   }
-  return fd;
+  Existing found = Existing::kReused;
+  if (fstat(fd, &st) != 0) {
+    found = Existing::kFailed;
+  } else if (S_ISDIR(st.st_mode)) {
+    found = Existing::kDirectory;
+  } else if (!is_sole_regular_file(st)) {
+    found = Existing::kReplace;
+  } else if (st.st_size != 0 && ftruncate(fd, 0) != 0) {
+    found = Existing::kFailed;
+  }
+  if (found != Existing::kReused) {
+    close(fd);
+    return found;
+  }
+  *fd_out = fd;
+  return found;
 }
 
-// Puts the descriptor into a stream. (O_NONBLOCK, wanted for the open of
-// an input only, has no effect on the reads of a regular file.)
+// Puts the descriptor into a stream. (O_NONBLOCK, wanted so that an open
+// cannot block, has no effect on the reads and writes of a regular file.)
 std::FILE* to_stream(int fd, const char* mode) {
   std::FILE* f = fdopen(fd, mode);
   if (f == nullptr) close(fd);
@@ -71,31 +102,44 @@ std::FILE* open_input(const std::string& path) {
 }
 
 std::FILE* create_output(const std::string& path, bool text, bool* existed) {
+  // Whether the name of the previous output was taken: a run over a tree it
+  // has been run over before finds every name taken, and then opening what
+  // is there first spares the exclusive open that would fail. Either order
+  // ends the same way.
+  static bool previous_taken = false;
   *existed = false;
   PathAt at;
   if (path.empty() || !resolve_path(path, &at)) return nullptr;
-  // A few rounds at most: something may be put at the name again between
-  // removing the old thing and creating the new file.
+  // A new file is made by the one exclusive open; what stands at the name
+  // is looked at only when something does. A few rounds at most: something
+  // may be put at the name again between removing the old thing and
+  // creating the new file.
   for (int round = 0; round < 4; ++round) {
-    struct stat st;
     int fd = -1;
-    if (fstatat(at.dir, at.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
-      if (errno != ENOENT) return nullptr;
+    if (!previous_taken) {
       fd = openat(at.dir, at.name.c_str(),
                   O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0666);
-      if (fd < 0 && errno != EEXIST) return nullptr;
-    } else {
-      *existed = true;
-      if (S_ISDIR(st.st_mode)) return nullptr;
-      // A link, a file with other names, a FIFO or a device is never
-      // opened: its name is removed and a new file made in its place.
-      if (!is_sole_regular_file(st)) {
-        if (unlinkat(at.dir, at.name.c_str(), 0) != 0 && errno != ENOENT) return nullptr;
-        continue;
-      }
-      fd = reuse_sole_regular_file(at);
+      if (fd >= 0) return to_stream(fd, text ? "w+" : "w+b");
+      if (errno != EEXIST) return nullptr;
     }
-    if (fd >= 0) return to_stream(fd, text ? "w+" : "w+b");
+    const Existing found = open_existing(at, &fd);
+    previous_taken = found != Existing::kGone;
+    if (previous_taken) *existed = true;
+    switch (found) {
+      case Existing::kReused:
+        return to_stream(fd, text ? "w+" : "w+b");
+      case Existing::kReplace:
+        // A link, a file with other names, a FIFO or a device: its name is
+        // removed and a new file made in its place.
+        if (unlinkat(at.dir, at.name.c_str(), 0) != 0 && errno != ENOENT) return nullptr;
+        previous_taken = false;  // the next round creates
+        break;
+      case Existing::kGone:
+        break;
+      case Existing::kDirectory:
+      case Existing::kFailed:
+        return nullptr;
+    }
   }
   return nullptr;
 }

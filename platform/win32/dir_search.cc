@@ -142,4 +142,38 @@ bool DirSearch::next(DirEntry* entry) {
   return true;
 }
 
+// A listing is a "*.*" search stepped through; every pattern search of
+// its directory is a find-first of its own, which also matches 8.3 names.
+struct DirListing::Impl {
+  std::string dir;
+  DirSearch search;
+  SearchFailure failure = SearchFailure::kNone;
+};
+
+DirListing::DirListing() : impl_(new Impl) {}
+DirListing::~DirListing() = default;
+
+bool DirListing::read(const std::string& dir) {
+  impl_->dir = dir;
+  impl_->failure = SearchFailure::kNone;
+  if (impl_->search.start(dir, "*.*")) return true;
+  impl_->failure = impl_->search.failure();
+  return false;
+}
+
+bool DirListing::next(DirEntry* entry) {
+  if (impl_->search.next(entry)) return true;
+  // At the end the find handle goes; why the listing ended stays.
+  if (impl_->failure == SearchFailure::kNone) impl_->failure = impl_->search.failure();
+  impl_->search.close();
+  return false;
+}
+
+SearchFailure DirListing::failure() const { return impl_->failure; }
+
+bool DirSearch::start(const DirListing& listing, const std::string& pattern, Recheck recheck) {
+  (void)recheck;  // a fresh find-first, whose data carry the size
+  return start(listing.impl_->dir, pattern);
+}
+
 }  // namespace platform

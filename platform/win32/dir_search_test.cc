@@ -86,6 +86,34 @@ TEST_F(Win32SearchTest, FilesTheRunCreatedAreNotReported) {
   EXPECT_TRUE(is_created_file(dir_ + "NEW.HTM"));
 }
 
+// A listing steps through what "*.*" finds; a search of it for a pattern
+// finds what a search of its own would, files the run made left out.
+TEST_F(Win32SearchTest, ListingServesTheWalkAndEveryPattern) {
+  DirListing listing;
+  ASSERT_TRUE(listing.read(dir_));
+  std::vector<std::string> listed;
+  DirEntry e;
+  while (listing.next(&e)) listed.push_back(e.name);
+  EXPECT_EQ(listed, names(find("*.*")));
+  EXPECT_EQ(listing.failure(), SearchFailure::kNone);
+  write("made.htm", "by the run");
+  note_created_file(dir_ + "made.htm");
+  for (const char* pattern : {"*.htm", "*.TXT", "Sub", "*.none"}) {
+    DirSearch search;
+    std::vector<DirEntry> found;
+    if (search.start(listing, pattern, DirSearch::Recheck::kNone)) {
+      while (search.next(&e)) found.push_back(e);
+    }
+    const std::vector<DirEntry> own = find(pattern);
+    EXPECT_EQ(names(found), names(own)) << pattern;
+    for (std::size_t i = 0; i < found.size() && i < own.size(); ++i)
+      EXPECT_EQ(found[i].size, own[i].size) << pattern << " " << found[i].name;
+  }
+  DirListing missing;
+  EXPECT_FALSE(missing.read(dir_ + "absent" + kPathSep));
+  EXPECT_EQ(missing.failure(), SearchFailure::kMissing);
+}
+
 TEST_F(Win32SearchTest, QueriesAnswerForARealDirectory) {
   EXPECT_TRUE(is_directory(dir_));
   EXPECT_TRUE(path_exists(dir_ + "c.txt"));

@@ -1,7 +1,10 @@
 // End-to-end tests of STRIPTAG: the built program on real trees.
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <regex>
 #include <string>
 #include <vector>
@@ -122,6 +125,49 @@ TEST(StriptagRun, FileMatchingTwoPatternsIsConvertedTwice) {
   EXPECT_EQ(r.exit_code, 0);
   EXPECT_EQ(r.out, created(t / "page.htm.ttx") + created(t / "page.htm.ttx"));
   EXPECT_EQ(fixed_elapsed(r.err), summary(1, 2));
+}
+
+// One listing of each directory serves every pattern: the files of each
+// pattern in turn, in name order, the subdirectories' before their
+// parent's; a copy made by an earlier pattern is no input of a later one,
+// a copy from an earlier run is; the counting pass sums the sizes of what
+// each pattern selects.
+TEST(StriptagRun, PatternsInTurnOverATree) {
+  TempDir t;
+  write_file(t / "b.htm", "BB");
+  write_file(t / "a.htm", "A");
+  write_file(t / "c.txt", "CCC");
+  write_file(t / "old.txt.ttx", "OLDX");
+  std::filesystem::create_directories(t / "sub/deeper");
+  write_file(t / "sub/x.htm", "XXXXX");
+  write_file(t / "sub/deeper/y.txt", "YYYYYY");
+  RunResult r = striptag({"-r", "-o", "stdout", "-f", "*.txt", "*.htm", "*.*", "-p", t.path()});
+  EXPECT_EQ(r.exit_code, 0);
+  const std::string y = t / "sub/deeper/y.txt.ttx";
+  const std::string x = t / "sub/x.htm.ttx";
+  EXPECT_EQ(fixed_elapsed(r.out),
+            created(y) + created(y) + created(x) + created(x) + created(t / "c.txt.ttx") +
+                created(t / "a.htm.ttx") + created(t / "b.htm.ttx") + created(t / "a.htm.ttx") +
+                created(t / "b.htm.ttx") + created(t / "c.txt.ttx") +
+                created(t / "old.txt.ttx.ttx") + summary(2, 11));
+  EXPECT_NE(r.err.find(nl("\r     11 files to process,  38 bytes\n")), std::string::npos) << r.err;
+  EXPECT_EQ(read_file(t / "old.txt.ttx.ttx"), "OLDX");
+  EXPECT_FALSE(e2e::file_exists(t / "c.txt.ttx.ttx"));
+}
+
+// A later pattern sees the directory as the earlier ones left it: the copy
+// made in place of a FIFO stood at that name before the run, so it is an
+// input like any copy from an earlier run.
+TEST(StriptagRun, LaterPatternSeesTheCopyMadeInPlaceOfAFifo) {
+  if (e2e::target_is_windows()) GTEST_SKIP() << "FIFOs are POSIX things";
+  TempDir t;
+  write_file(t / "c.txt", "<b>C</b>");
+  ASSERT_EQ(mkfifo((t / "c.txt.ttx").c_str(), 0600), 0);
+  RunResult r = striptag({"-f", "*.txt", "*.*", "-p", t.path()});
+  EXPECT_EQ(r.exit_code, 0);
+  EXPECT_EQ(r.out, created(t / "c.txt.ttx") +
+                       created(t / "c.txt.ttx") + created(t / "c.txt.ttx.ttx"));
+  EXPECT_EQ(read_file(t / "c.txt.ttx.ttx"), "C");
 }
 
 TEST(StriptagRun, ExclusionsSkipNamesInAnyCase) {
