@@ -41,20 +41,25 @@ enum class Existing {
   kFailed,     // a file of a single name that cannot be opened or emptied
 };
 
-// Opens what stands at the name to find out what it is. No link is
-// followed, and the open cannot block (a FIFO) nor take a terminal; what
-// is not a regular file of a single name is closed again untouched: no
-// byte is written to a FIFO or device, and a file with other names (one of
-// them an input, perhaps) is not emptied. Only when the open is refused is
-// the name looked at by itself.
+// Looks at what stands at the name, and opens it only when it is a
+// regular file of a single name: a FIFO or device is never opened (opening
+// a device runs its driver, which may act: rewind a tape, arm a watchdog),
+// and a file with other names (one of them an input, perhaps) is not
+// emptied. The open follows no link and cannot block nor take a terminal,
+// and what it opened is looked at again, in case the name was taken by
+// something else in between; that is then closed untouched.
 Existing open_existing(const PathAt& at, int* fd_out) {
+  struct stat st;
+  if (fstatat(at.dir, at.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+    return errno == ENOENT ? Existing::kGone : Existing::kFailed;
+  if (S_ISDIR(st.st_mode)) return Existing::kDirectory;
+  if (!is_sole_regular_file(st)) return Existing::kReplace;
   const int fd = openat(at.dir, at.name.c_str(),
                         O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  struct stat st;
   if (fd < 0 && errno == ENOENT) return Existing::kGone;
   if (fd < 0) {
-    // A link (O_NOFOLLOW), a directory, a FIFO without a reader, a device
-    // that refuses, or a file without write permission.
+    // A file without write permission, or the name taken meanwhile by a
+    // link (O_NOFOLLOW), a directory, a FIFO without a reader, ...
     if (fstatat(at.dir, at.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
       return errno == ENOENT ? Existing::kGone : Existing::kFailed;
     if (S_ISDIR(st.st_mode)) return Existing::kDirectory;

@@ -3,6 +3,7 @@
 #include "platform/file_io.h"
 
 #include <fcntl.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
@@ -73,6 +74,7 @@ struct Case {
   std::function<bool(const std::string& dir, const std::string& out)> make;  // false: cannot here
   bool created;  // else create_output fails
   std::function<void(const std::string& dir)> check;
+  bool never_opened = false;  // what stood there is only looked at
 };
 
 // Creates a regular file `name` holding `bytes`.
@@ -106,7 +108,7 @@ TEST_F(CreateOutputTest, WhateverStandsAtTheNameIsReplacedNeverWrittenThrough) {
        [](const std::string& dir, const std::string& out) {
          return put(dir + "input", "evidence") && link((dir + "input").c_str(), out.c_str()) == 0;
        },
-       true, [](const std::string& dir) { EXPECT_EQ(read(dir + "input"), "evidence"); }},
+       true, [](const std::string& dir) { EXPECT_EQ(read(dir + "input"), "evidence"); }, true},
       {"a link to a file",
        [](const std::string& dir, const std::string& out) {
          return put(dir + "target", "evidence") && symlink("target", out.c_str()) == 0;
@@ -127,7 +129,7 @@ TEST_F(CreateOutputTest, WhateverStandsAtTheNameIsReplacedNeverWrittenThrough) {
        }},
       {"a FIFO without a reader",
        [](const std::string&, const std::string& out) { return mkfifo(out.c_str(), 0666) == 0; },
-       true, nullptr},
+       true, nullptr, true},
       {"a FIFO a reader holds open",
        [&](const std::string&, const std::string& out) {
          if (mkfifo(out.c_str(), 0666) != 0) return false;
@@ -139,12 +141,13 @@ TEST_F(CreateOutputTest, WhateverStandsAtTheNameIsReplacedNeverWrittenThrough) {
          char byte;
          EXPECT_LE(::read(fifo_reader, &byte, 1), 0) << "a byte went into the FIFO";
          close(fifo_reader);
-       }},
+       },
+       true},
       {"a device (a copy of /dev/null's node)",
        [](const std::string&, const std::string& out) {
          return mknod(out.c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0;
        },
-       true, nullptr},
+       true, nullptr, true},
       {"a directory",
        [](const std::string&, const std::string& out) { return mkdir(out.c_str(), 0777) == 0; },
        false,
@@ -171,8 +174,26 @@ TEST_F(CreateOutputTest, WhateverStandsAtTheNameIsReplacedNeverWrittenThrough) {
       struct stat before;
       const bool something = lstat(out.c_str(), &before) == 0;
       prime(previous_taken);
+      // Every open of what stands at the name shows as an event here.
+      const int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+      ASSERT_GE(watch, 0);
+      if (something) {
+        ASSERT_GE(inotify_add_watch(watch, out.c_str(), IN_OPEN | IN_DONT_FOLLOW), 0);
+      }
       bool existed = !something;
       std::FILE* f = create_output(out, false, &existed);
+      alignas(inotify_event) char events[4096];
+      bool opened = false;
+      const ssize_t got = ::read(watch, events, sizeof events);
+      for (ssize_t at = 0; at < got;) {  // (removing the name's last link adds IN_IGNORED)
+        const auto* e = reinterpret_cast<const inotify_event*>(events + at);
+        opened = opened || (e->mask & IN_OPEN) != 0;
+        at += static_cast<ssize_t>(sizeof(inotify_event) + e->len);
+      }
+      close(watch);
+      if (c.never_opened) {
+        EXPECT_FALSE(opened) << "what stood at the name was opened";
+      }
       EXPECT_EQ(existed, something);
       if (!c.created) {
         EXPECT_EQ(f, nullptr);
