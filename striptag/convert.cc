@@ -22,9 +22,12 @@ namespace {
 
 constexpr std::size_t kOutputSize = kHtmlOutputFactor * kConversionBlockSize + kTextOutputSlack;
 
-constexpr std::size_t kTransferSize = kBlocksPerTransfer * kConversionBlockSize;
-// An output area holds a transfer and the text of one more block.
-constexpr std::size_t kOutputAreaSize = kTransferSize + kOutputSize;
+// Output is handed to the writer once this much has gathered (the text of
+// one block or two): small files, too, are written while they are
+// converted.
+constexpr std::size_t kHandOver = kConversionBlockSize;
+// An output area holds what has gathered and the text of one more block.
+constexpr std::size_t kOutputAreaSize = kHandOver + kOutputSize;
 
 std::unique_ptr<unsigned char[]> input_block;
 std::unique_ptr<unsigned char[]> output_block;
@@ -193,7 +196,6 @@ void convert_blocks(ConversionFiles* files, const std::string& input_path) {
   ConversionState state;
   bool read_error = false;
   bool ended = false;
-  bool reading_ahead = false;
   bool writing_behind = false;
   std::size_t filled = 0;  // output gathered in `out`, not yet handed over
 
@@ -209,10 +211,18 @@ void convert_blocks(ConversionFiles* files, const std::string& input_path) {
     std::memmove(in, in + 2, got);
   }
 
+  // The first block is made whole (after a mark) before anything is read
+  // ahead; when the input goes on after it, the blocks after it are read
+  // ahead, on the reader's buffers, while it is converted.
+  if (!read_error && !ended && got < kConversionBlockSize)
+    got += read_block(files->input, in + got, kConversionBlockSize - got, &ended, &read_error);
+  if (!read_error && !ended && got == kConversionBlockSize) {
+    if (!read_ahead) read_ahead = new ReadAhead(kConversionBlockSize, kBlocksPerTransfer);
+    read_ahead->start(files->input);
+  }
+
   for (;;) {
     if (break_requested) abort_conversion(files);
-    if (!reading_ahead && !read_error && !ended && got < kConversionBlockSize)
-      got += read_block(files->input, in + got, kConversionBlockSize - got, &ended, &read_error);
     // A read cut short by the interrupt signal is the interrupt, not a
     // fault of the input.
     if (read_error && break_requested) abort_conversion(files);
@@ -236,7 +246,7 @@ void convert_blocks(ConversionFiles* files, const std::string& input_path) {
     bool written = true;
     if (!writing_behind) {
       written = n == 0 || std::fwrite(out, 1, n, files->output) == n;
-    } else if ((filled += n) >= kTransferSize) {
+    } else if ((filled += n) >= kHandOver) {
       written = write_behind->put(out, filled);
       out = out == output_block.get() ? output_spare.get() : output_block.get();
       filled = 0;
@@ -247,12 +257,6 @@ void convert_blocks(ConversionFiles* files, const std::string& input_path) {
       return;
     }
     if (at_end) break;
-    // The blocks after the first are read ahead, on the reader's buffers.
-    if (!reading_ahead) {
-      if (!read_ahead) read_ahead = new ReadAhead(kConversionBlockSize, kBlocksPerTransfer);
-      read_ahead->start(files->input);
-      reading_ahead = true;
-    }
     const ReadAhead::Block next = read_ahead->take();
     in = next.data;
     got = next.size;

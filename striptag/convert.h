@@ -14,9 +14,10 @@
 /// The input is read and converted in blocks of this many bytes.
 inline constexpr std::size_t kConversionBlockSize = 65536;
 
-/// After the first block, reads and writes of a long file go by this many
-/// blocks at a time, on threads of their own, so that the converting thread
-/// and the reader and writer meet once per group.
+/// After the first block, a file is read this many blocks at a time, on a
+/// thread of its own, so that the converting thread and the reader meet
+/// once per group. (The text is written behind the conversion, on another
+/// thread, about a block at a time.)
 inline constexpr std::size_t kBlocksPerTransfer = 8;
 
 /// Obtains the input block buffer and the output buffer (three times the

@@ -191,7 +191,7 @@ TEST_F(ConvertTest, WideFileOfManyBlocksFoldsEachBlock) {
 TEST_F(ConvertTest, BlockEdgesAtEveryPlaceTheReaderMeetsThem) {
   // Sizes around the block edges, with and without the two-byte mark: the
   // first block is read here, the rest by the reader ahead, a group of
-  // blocks at a time; the text is written by groups too.
+  // blocks at a time; the text is written behind, a block or two at a time.
   const std::size_t b = kConversionBlockSize;
   const std::size_t g = kBlocksPerTransfer * b;
   for (std::size_t size : {std::size_t{0}, std::size_t{1}, b - 2, b - 1, b, b + 1, b + 2, 2 * b,
