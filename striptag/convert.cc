@@ -22,12 +22,14 @@ namespace {
 
 constexpr std::size_t kOutputSize = kHtmlOutputFactor * kConversionBlockSize + kTextOutputSlack;
 
-// Output is handed to the writer once this much has gathered (the text of
-// one block or two): small files, too, are written while they are
-// converted.
-constexpr std::size_t kHandOver = kConversionBlockSize;
+// Output is handed to the writer once a block's worth has gathered, so
+// that small files, too, are written while they are converted; the amount
+// doubles with each hand-over up to a group of blocks, so that a long file
+// wakes the writer less often.
+constexpr std::size_t kFirstHandOver = kConversionBlockSize;
+constexpr std::size_t kLastHandOver = kBlocksPerTransfer * kConversionBlockSize;
 // An output area holds what has gathered and the text of one more block.
-constexpr std::size_t kOutputAreaSize = kHandOver + kOutputSize;
+constexpr std::size_t kOutputAreaSize = kLastHandOver + kOutputSize;
 
 std::unique_ptr<unsigned char[]> input_block;
 std::unique_ptr<unsigned char[]> output_block;
@@ -198,6 +200,7 @@ void convert_blocks(ConversionFiles* files, const std::string& input_path) {
   bool ended = false;
   bool writing_behind = false;
   std::size_t filled = 0;  // output gathered in `out`, not yet handed over
+  std::size_t hand_over = kFirstHandOver;
 
   // A byte-order mark FF FE makes the file little-endian UTF-16; any other
   // first two bytes are the start of the first block. The mark is taken
@@ -246,8 +249,9 @@ void convert_blocks(ConversionFiles* files, const std::string& input_path) {
     bool written = true;
     if (!writing_behind) {
       written = n == 0 || std::fwrite(out, 1, n, files->output) == n;
-    } else if ((filled += n) >= kHandOver) {
+    } else if ((filled += n) >= hand_over) {
       written = write_behind->put(out, filled);
+      if (hand_over < kLastHandOver) hand_over *= 2;
       out = out == output_block.get() ? output_spare.get() : output_block.get();
       filled = 0;
     }

@@ -17,7 +17,7 @@ inline constexpr std::size_t kConversionBlockSize = 65536;
 /// After the first block, a file is read this many blocks at a time, on a
 /// thread of its own, so that the converting thread and the reader meet
 /// once per group. (The text is written behind the conversion, on another
-/// thread, about a block at a time.)
+/// thread, a block's worth at first, up to a group at a time.)
 inline constexpr std::size_t kBlocksPerTransfer = 8;
 
 /// Obtains the input block buffer and the output buffer (three times the
