@@ -21,6 +21,7 @@
 #include "platform/dir_search.h"
 #include "platform/path.h"
 #include "platform/posix/entry_kind.h"
+#include "platform/posix/temp_root_for_tests.h"
 
 namespace platform {
 namespace {
@@ -28,16 +29,11 @@ namespace {
 class DirListingTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    const char* tmp = std::getenv("TMPDIR");
-    std::string templ = std::string(tmp != nullptr && tmp[0] != '\0' ? tmp : "/tmp") + "/dlistXXXXXX";
-    std::vector<char> buf(templ.begin(), templ.end());
-    buf.push_back('\0');
-    ASSERT_NE(mkdtemp(buf.data()), nullptr);
-    root_ = std::string(buf.data()) + "/";
+    root_ = make_temp_root("dlist");
+    ASSERT_FALSE(root_.empty());
   }
   void TearDown() override {
-    std::string cmd = "chmod -R u+rwx '" + root_ + "' 2>/dev/null; rm -rf '" + root_ + "'";
-    if (std::system(cmd.c_str()) != 0) ADD_FAILURE() << "could not remove " << root_;
+    if (!remove_temp_root(root_)) ADD_FAILURE() << "could not remove " << root_;
   }
 
   void file(const std::string& rel, std::size_t size = 0) {

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/path.h"
+#include "platform/posix/temp_root_for_tests.h"
 
 namespace platform {
 namespace {
@@ -23,19 +24,11 @@ namespace {
 class DirSearchTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    const char* tmp = std::getenv("TMPDIR");
-    std::string templ = std::string(tmp != nullptr && tmp[0] != '\0' ? tmp : "/tmp") + "/dsearchXXXXXX";
-    std::vector<char> buf(templ.begin(), templ.end());
-    buf.push_back('\0');
-    ASSERT_NE(mkdtemp(buf.data()), nullptr);
-    root_ = std::string(buf.data()) + "/";
+    root_ = make_temp_root("dsearch");
+    ASSERT_FALSE(root_.empty());
   }
   void TearDown() override {
-    if (!root_.empty()) {
-      chmod_all();
-      std::string cmd = "rm -rf '" + root_ + "'";
-      if (std::system(cmd.c_str()) != 0) ADD_FAILURE() << "could not remove " << root_;
-    }
+    if (!remove_temp_root(root_)) ADD_FAILURE() << "could not remove " << root_;
   }
   void chmod_all() {
     std::string cmd = "chmod -R u+rwx '" + root_ + "' 2>/dev/null";

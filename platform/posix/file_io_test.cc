@@ -1,6 +1,7 @@
 // What create_output does with whatever stands at an output's name, with
 // both orders of its opens (see create_output).
 #include "platform/file_io.h"
+#include "platform/posix/temp_root_for_tests.h"
 
 #include <fcntl.h>
 #include <sys/inotify.h>
@@ -23,16 +24,11 @@ namespace {
 class CreateOutputTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    const char* tmp = std::getenv("TMPDIR");
-    std::string templ = std::string(tmp != nullptr && tmp[0] != '\0' ? tmp : "/tmp") + "/coutXXXXXX";
-    std::vector<char> buf(templ.begin(), templ.end());
-    buf.push_back('\0');
-    ASSERT_NE(mkdtemp(buf.data()), nullptr);
-    root_ = std::string(buf.data()) + "/";
+    root_ = make_temp_root("cout");
+    ASSERT_FALSE(root_.empty());
   }
   void TearDown() override {
-    std::string cmd = "rm -rf '" + root_ + "'";
-    if (std::system(cmd.c_str()) != 0) ADD_FAILURE() << "could not remove " << root_;
+    if (!remove_temp_root(root_)) ADD_FAILURE() << "could not remove " << root_;
   }
 
   void write(const std::string& path, const std::string& bytes) {

@@ -15,6 +15,7 @@
 #include "platform/file_times.h"
 #include "platform/path.h"
 #include "platform/streams.h"
+#include "platform/posix/temp_root_for_tests.h"
 
 namespace platform {
 namespace {
@@ -22,16 +23,11 @@ namespace {
 class FsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    const char* tmp = std::getenv("TMPDIR");
-    std::string templ = std::string(tmp != nullptr && tmp[0] != '\0' ? tmp : "/tmp") + "/fsXXXXXX";
-    std::vector<char> buf(templ.begin(), templ.end());
-    buf.push_back('\0');
-    ASSERT_NE(mkdtemp(buf.data()), nullptr);
-    root_ = std::string(buf.data()) + "/";
+    root_ = make_temp_root("fs");
+    ASSERT_FALSE(root_.empty());
   }
   void TearDown() override {
-    std::string cmd = "rm -rf '" + root_ + "'";
-    if (std::system(cmd.c_str()) != 0) ADD_FAILURE() << "could not remove " << root_;
+    if (!remove_temp_root(root_)) ADD_FAILURE() << "could not remove " << root_;
   }
   void file(const std::string& rel, const std::string& data) {
     std::FILE* f = std::fopen((root_ + rel).c_str(), "wb");
