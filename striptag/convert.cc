@@ -13,6 +13,7 @@
 #include "platform/file_io.h"
 #include "striptag/html_remover.h"
 #include "striptag/read_ahead.h"
+#include "striptag/second_converter.h"
 #include "striptag/text_converter.h"
 #include "striptag/wide_text.h"
 #include "striptag/write_behind.h"
@@ -28,8 +29,8 @@ constexpr std::size_t kOutputSize = kHtmlOutputFactor * kConversionBlockSize + k
 // wakes the writer less often.
 constexpr std::size_t kFirstHandOver = kConversionBlockSize;
 constexpr std::size_t kLastHandOver = kBlocksPerTransfer * kConversionBlockSize;
-// An output area holds what has gathered and the text of one more block.
-constexpr std::size_t kOutputAreaSize = kLastHandOver + kOutputSize;
+// An output area holds what has gathered and the text of two more blocks.
+constexpr std::size_t kOutputAreaSize = kLastHandOver + 2 * kOutputSize;
 
 std::unique_ptr<unsigned char[]> input_block;
 std::unique_ptr<unsigned char[]> output_block;
@@ -43,6 +44,10 @@ ReadAhead* read_ahead = nullptr;
 // Writes the blocks after the first behind their conversion; made and
 // kept like the reader.
 WriteBehind* write_behind = nullptr;
+
+// Converts every other block of a long file beside the converting thread,
+// where the blocks convert independently; made and kept like the reader.
+SecondConverter* second_converter = nullptr;
 
 // The reader hands the stream back before anyone closes it.
 void stop_reading_ahead() {
@@ -73,6 +78,13 @@ std::size_t remove_markup(const unsigned char* block, std::size_t length,
   if (settings.text != 0) return state->text.convert(block, length, out);
   if (settings.noxml != 0) return remove_xml(block, length, settings.width, &state->xml, out);
   return remove_html(block, length, settings.width, &state->html, out);
+}
+
+// True when the text of a block depends on nothing before it: HTML removal
+// without a line width (readable text and XML removal carry state from
+// block to block, and so does the column of a line width).
+bool blocks_convert_apart() {
+  return settings.text == 0 && settings.noxml == 0 && settings.width <= 0;
 }
 
 // Reads until `want` bytes are in or the input ends or fails; sets *ended
@@ -234,10 +246,29 @@ void convert_blocks(ConversionFiles* files, const std::string& input_path) {
       report_read_failure(files, input_path);
       return;  // the input is closed with `files`
     }
-    const bool at_end = got < kConversionBlockSize;
+    bool at_end = got < kConversionBlockSize;
     if (got == 0) break;
+    // The next block, when the reader holds it already, is converted on
+    // the second thread meanwhile; its text follows this block's. A block
+    // that failed or holds nothing is left for the next round.
+    ReadAhead::Block second{nullptr, 0, false, false};
+    bool taken = false;
+    bool paired = false;
+    if (!at_end && blocks_convert_apart() && read_ahead->next_is_in_hand()) {
+      second = read_ahead->take();
+      taken = true;
+      paired = !second.failed && second.size != 0;
+      if (paired) {
+        if (!second_converter) second_converter = new SecondConverter(kOutputSize);
+        second_converter->start(second.data, second.size, state.wide);
+      }
+    }
     if (state.wide) got = fold_wide(in, got);
-    const std::size_t n = remove_markup(in, got, &state, out + filled);
+    std::size_t n = remove_markup(in, got, &state, out + filled);
+    if (paired) {
+      n += second_converter->finish(out + filled + n);
+      at_end = second.size < kConversionBlockSize;
+    }
     // An output of more than one block is written behind the conversion:
     // the text of several blocks is gathered in one output area and
     // written while the other fills.
@@ -261,7 +292,7 @@ void convert_blocks(ConversionFiles* files, const std::string& input_path) {
       return;
     }
     if (at_end) break;
-    const ReadAhead::Block next = read_ahead->take();
+    const ReadAhead::Block next = taken && !paired ? second : read_ahead->take();
     in = next.data;
     got = next.size;
     ended = next.ended;

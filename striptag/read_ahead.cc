@@ -104,6 +104,12 @@ ReadAhead::Block ReadAhead::take() {
   return take();
 }
 
+bool ReadAhead::next_is_in_hand() const {
+  if (handed_out_ < 0) return false;
+  const Slot& s = slots_[handed_out_];
+  return s.size - taken_ >= block_size_ || s.ended || s.failed;
+}
+
 void ReadAhead::finish() {
   std::unique_lock<std::mutex> lock(mutex_);
   stop_ = true;

@@ -30,8 +30,9 @@ class ReadAhead {
 
   /// The next block: its bytes, whether the input ended with it, whether a
   /// read failed in it. The bytes stay valid until the next call of take()
-  /// or finish(). Never called again after a block that ended the input or
-  /// failed.
+  /// or finish(), except when next_is_in_hand() said true before that call:
+  /// then the block before stays valid too. Never called again after a
+  /// block that ended the input or failed.
   struct Block {
     unsigned char* data;  // the caller may change the bytes in place
     std::size_t size;
@@ -39,6 +40,10 @@ class ReadAhead {
     bool failed;
   };
   Block take();
+
+  /// True when the next take() returns a block of the read the last one
+  /// came from: it needs no wait, and leaves the last block in place.
+  bool next_is_in_hand() const;
 
   /// Stops reading (at once, or after the read under way) and gives the
   /// stream back. Safe to call when nothing was started.
