@@ -29,8 +29,9 @@ constexpr std::size_t kOutputSize = kHtmlOutputFactor * kConversionBlockSize + k
 // wakes the writer less often.
 constexpr std::size_t kFirstHandOver = kConversionBlockSize;
 constexpr std::size_t kLastHandOver = kBlocksPerTransfer * kConversionBlockSize;
-// An output area holds what has gathered and the text of two more blocks.
-constexpr std::size_t kOutputAreaSize = kLastHandOver + 2 * kOutputSize;
+// An output area holds what has gathered and the text of a group of
+// blocks.
+constexpr std::size_t kOutputAreaSize = kLastHandOver + kBlocksPerTransfer * kOutputSize;
 
 std::unique_ptr<unsigned char[]> input_block;
 std::unique_ptr<unsigned char[]> output_block;
@@ -45,8 +46,9 @@ ReadAhead* read_ahead = nullptr;
 // kept like the reader.
 WriteBehind* write_behind = nullptr;
 
-// Converts every other block of a long file beside the converting thread,
-// where the blocks convert independently; made and kept like the reader.
+// Converts the second half of each group of blocks of a long file beside
+// the converting thread, where the blocks convert independently; made and
+// kept like the reader.
 SecondConverter* second_converter = nullptr;
 
 // The reader hands the stream back before anyone closes it.
@@ -61,6 +63,8 @@ void stop_writing_behind() {
 
 static_assert(kXmlOutputFactor <= kHtmlOutputFactor, "one output area serves both removers");
 static_assert(kTextOutputFactor <= kHtmlOutputFactor, "and the readable-text conversion");
+static_assert(kBlocksPerTransfer - 1 - (kBlocksPerTransfer - 1) / 2 <= SecondConverter::kMaxBlocks,
+              "the second thread takes the second half of a group");
 
 // Per-file state carried from block to block.
 struct ConversionState {
@@ -248,27 +252,45 @@ void convert_blocks(ConversionFiles* files, const std::string& input_path) {
     }
     bool at_end = got < kConversionBlockSize;
     if (got == 0) break;
-    // The next block, when the reader holds it already, is converted on
-    // the second thread meanwhile; its text follows this block's. A block
-    // that failed or holds nothing is left for the next round.
-    ReadAhead::Block second{nullptr, 0, false, false};
-    bool taken = false;
-    bool paired = false;
-    if (!at_end && blocks_convert_apart() && read_ahead->next_is_in_hand()) {
-      second = read_ahead->take();
-      taken = true;
-      paired = !second.failed && second.size != 0;
-      if (paired) {
-        if (!second_converter) second_converter = new SecondConverter(kOutputSize);
-        second_converter->start(second.data, second.size, state.wide);
+    // The blocks after this one that the reader holds already (the rest
+    // of its read) make a group with it: the second half of the group is
+    // converted on the second thread meanwhile, and its text follows. A
+    // block that failed or holds nothing is left for the next round.
+    ReadAhead::Block group[kBlocksPerTransfer];
+    std::size_t members = 0;
+    bool left_over = false;  // group[members] waits for the next round
+    if (!at_end && blocks_convert_apart()) {
+      while (members < kBlocksPerTransfer - 1 && read_ahead->next_is_in_hand()) {
+        group[members] = read_ahead->take();
+        if (group[members].failed || group[members].size == 0) {
+          left_over = true;
+          break;
+        }
+        at_end = group[members++].size < kConversionBlockSize;
+        if (at_end) break;
       }
+    }
+    // This block and the first of the others are converted here.
+    const std::size_t here = members / 2;
+    const std::size_t beside = members - here;
+    if (beside != 0) {
+      unsigned char* blocks[SecondConverter::kMaxBlocks];
+      std::size_t sizes[SecondConverter::kMaxBlocks];
+      for (std::size_t k = 0; k < beside; ++k) {
+        blocks[k] = group[here + k].data;
+        sizes[k] = group[here + k].size;
+      }
+      if (!second_converter) second_converter = new SecondConverter(kOutputSize);
+      second_converter->start(blocks, sizes, beside, state.wide);
     }
     if (state.wide) got = fold_wide(in, got);
     std::size_t n = remove_markup(in, got, &state, out + filled);
-    if (paired) {
-      n += second_converter->finish(out + filled + n);
-      at_end = second.size < kConversionBlockSize;
+    for (std::size_t k = 0; k < here; ++k) {
+      std::size_t size = group[k].size;
+      if (state.wide) size = fold_wide(group[k].data, size);
+      n += remove_markup(group[k].data, size, &state, out + filled + n);
     }
+    if (beside != 0) n += second_converter->finish(out + filled + n);
     // An output of more than one block is written behind the conversion:
     // the text of several blocks is gathered in one output area and
     // written while the other fills.
@@ -292,7 +314,7 @@ void convert_blocks(ConversionFiles* files, const std::string& input_path) {
       return;
     }
     if (at_end) break;
-    const ReadAhead::Block next = taken && !paired ? second : read_ahead->take();
+    const ReadAhead::Block next = left_over ? group[members] : read_ahead->take();
     in = next.data;
     got = next.size;
     ended = next.ended;

@@ -6,7 +6,7 @@
 #include "striptag/wide_text.h"
 
 SecondConverter::SecondConverter(std::size_t output_size)
-    : text_(new unsigned char[output_size]) {
+    : text_(new unsigned char[kMaxBlocks * output_size]) {
   thread_ = std::thread([this] { run(); });
 }
 
@@ -19,10 +19,14 @@ SecondConverter::~SecondConverter() {
   thread_.join();
 }
 
-void SecondConverter::start(unsigned char* block, std::size_t size, bool wide) {
+void SecondConverter::start(unsigned char* const* blocks, const std::size_t* sizes,
+                            std::size_t count, bool wide) {
   std::lock_guard<std::mutex> lock(mutex_);
-  block_ = block;
-  size_ = size;
+  for (std::size_t k = 0; k < count; ++k) {
+    blocks_[k] = blocks[k];
+    sizes_[k] = sizes[k];
+  }
+  count_ = count;
   wide_ = wide;
   done_ = false;
   changed_.notify_all();
@@ -31,17 +35,19 @@ void SecondConverter::start(unsigned char* block, std::size_t size, bool wide) {
 void SecondConverter::run() {
   std::unique_lock<std::mutex> lock(mutex_);
   for (;;) {
-    changed_.wait(lock, [this] { return quit_ || (block_ != nullptr && !done_); });
+    changed_.wait(lock, [this] { return quit_ || (count_ != 0 && !done_); });
     if (quit_) return;
-    unsigned char* block = block_;
-    std::size_t size = size_;
-    const bool wide = wide_;
     lock.unlock();
-    if (wide) size = fold_wide(block, size);
-    HtmlRemoverState state;  // the column matters only with a width
-    const std::size_t n = remove_html(block, size, 0, &state, text_.get());
+    // The fields are the caller's again only after done_ is set.
+    std::size_t length = 0;
+    for (std::size_t k = 0; k < count_; ++k) {
+      std::size_t size = sizes_[k];
+      if (wide_) size = fold_wide(blocks_[k], size);
+      HtmlRemoverState state;  // the column matters only with a width
+      length += remove_html(blocks_[k], size, 0, &state, text_.get() + length);
+    }
     lock.lock();
-    size_ = n;
+    length_ = length;
     done_ = true;
     changed_.notify_all();
   }
@@ -50,7 +56,7 @@ void SecondConverter::run() {
 std::size_t SecondConverter::finish(unsigned char* out) {
   std::unique_lock<std::mutex> lock(mutex_);
   changed_.wait(lock, [this] { return done_; });
-  block_ = nullptr;
-  std::memcpy(out, text_.get(), size_);
-  return size_;
+  count_ = 0;
+  std::memcpy(out, text_.get(), length_);
+  return length_;
 }
