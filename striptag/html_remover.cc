@@ -70,8 +70,8 @@ unsigned char fold_upper(unsigned char c) {
 // compared with it as plain bytes.
 struct Window {
   alignas(16) unsigned char text[kWindow];
-  std::size_t size;
-  Window(const unsigned char* p, std::size_t avail) : size(avail < kWindow ? avail : kWindow) {
+  Window(const unsigned char* p, std::size_t avail) {
+    const std::size_t size = avail < kWindow ? avail : kWindow;
 #if defined(__SSE2__)
     if (size == kWindow) {
       const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));

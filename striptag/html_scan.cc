@@ -27,5 +27,3 @@ std::uint64_t stop_mask_portable(const unsigned char* block, std::size_t base,
   }
   return mask;
 }
-
-bool plain_span_is_vectorised() { return kPlainSpanVectorised; }

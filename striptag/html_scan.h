@@ -28,9 +28,6 @@ std::size_t plain_span_end_portable(const unsigned char* block, std::size_t from
 std::uint64_t stop_mask_portable(const unsigned char* block, std::size_t base,
                                  std::size_t length);
 
-/// True when plain_span_end and stop_mask use the vector unit (SSE2 on x86).
-bool plain_span_is_vectorised();
-
 #if defined(__SSE2__)
 
 namespace html_scan_detail {
@@ -89,8 +86,6 @@ inline std::uint64_t stop_mask(const unsigned char* block, std::size_t base, std
          static_cast<std::uint64_t>(html_scan_detail::stop_bits16(p + 48)) << 48;
 }
 
-inline constexpr bool kPlainSpanVectorised = true;
-
 #else
 
 inline std::size_t plain_span_end(const unsigned char* block, std::size_t from,
@@ -101,8 +96,6 @@ inline std::size_t plain_span_end(const unsigned char* block, std::size_t from,
 inline std::uint64_t stop_mask(const unsigned char* block, std::size_t base, std::size_t length) {
   return stop_mask_portable(block, base, length);
 }
-
-inline constexpr bool kPlainSpanVectorised = false;
 
 #endif
 
