@@ -23,7 +23,18 @@ std::FILE* open_input(const std::string& path);
 /// file is unlinked and made anew; only a regular file with a single name
 /// is truncated in place. `*existed` tells whether anything stood at that
 /// name before. nullptr when the file cannot be created.
-std::FILE* create_output(const std::string& path, bool text, bool* existed);
+///
+/// With `to_empty`, a file reused in place keeps its old bytes for now and
+/// *to_empty says so: the caller empties it with empty_output() before its
+/// first write, its close, or its removal is given up (emptying takes the
+/// system time to free the old blocks, which the caller may spend
+/// converting meanwhile, on another thread).
+std::FILE* create_output(const std::string& path, bool text, bool* existed,
+                         bool* to_empty = nullptr);
+
+/// Empties an output that create_output left with its old bytes (the
+/// stream still at its start, nothing written); false when that fails.
+bool empty_output(std::FILE* file);
 
 /// Removes the file `path` itself (a link, not its target); true on success.
 bool remove_file(const std::string& path);

@@ -113,11 +113,20 @@ std::size_t read_block(std::FILE* in, unsigned char* buf, std::size_t want, bool
   return got;
 }
 
+// Empties an output reused in place, unless that is done or the writer's.
+bool empty_if_due(ConversionFiles* files) {
+  if (!files->to_empty) return true;
+  files->to_empty = false;
+  return platform::empty_output(files->output);
+}
+
 // A copy that is not complete must not pass for one: it is removed, and
-// the list says so.
+// the list says so. (Emptied first: should it stay, no old text stays in
+// it.)
 void discard_output(ConversionFiles* files) {
   if (files->output) {
     stop_writing_behind();
+    empty_if_due(files);
     std::fclose(files->output);
     files->output = nullptr;
   }
@@ -143,9 +152,10 @@ void report_read_failure(ConversionFiles* files, const std::string& input_path) 
 // fails.
 bool close_output(ConversionFiles* files) {
   stop_writing_behind();
+  const bool emptied = empty_if_due(files);  // (an empty copy)
   const int rc = std::fclose(files->output);
   files->output = nullptr;
-  return rc == 0;
+  return emptied && rc == 0;
 }
 
 void close_input(ConversionFiles* files) {
@@ -192,7 +202,7 @@ bool open_conversion(const std::string& input_path, ConversionFiles* files) {
   }
   files->output_path = input_path + ".ttx";
   bool existed = false;
-  files->output = platform::create_output(files->output_path, false, &existed);
+  files->output = platform::create_output(files->output_path, false, &existed, &files->to_empty);
   if (!files->output) {
     std::printf("\nCan't open output file %s", files->output_path.c_str());
     write_failed = true;
@@ -235,9 +245,15 @@ void convert_blocks(ConversionFiles* files, const std::string& input_path) {
   // ahead, on the reader's buffers, while it is converted.
   if (!read_error && !ended && got < kConversionBlockSize)
     got += read_block(files->input, in + got, kConversionBlockSize - got, &ended, &read_error);
+  // So is the text written behind the conversion, on the writer's buffers;
+  // an output reused in place is emptied there meanwhile.
   if (!read_error && !ended && got == kConversionBlockSize) {
     if (!read_ahead) read_ahead = new ReadAhead(kConversionBlockSize, kBlocksPerTransfer);
     read_ahead->start(files->input);
+    if (!write_behind) write_behind = new WriteBehind;
+    write_behind->start(files->output, files->to_empty);
+    files->to_empty = false;
+    writing_behind = true;
   }
 
   for (;;) {
@@ -294,14 +310,9 @@ void convert_blocks(ConversionFiles* files, const std::string& input_path) {
     // An output of more than one block is written behind the conversion:
     // the text of several blocks is gathered in one output area and
     // written while the other fills.
-    if (!writing_behind && !at_end) {
-      if (!write_behind) write_behind = new WriteBehind;
-      write_behind->start(files->output);
-      writing_behind = true;
-    }
     bool written = true;
     if (!writing_behind) {
-      written = n == 0 || std::fwrite(out, 1, n, files->output) == n;
+      written = empty_if_due(files) && (n == 0 || std::fwrite(out, 1, n, files->output) == n);
     } else if ((filled += n) >= hand_over) {
       written = write_behind->put(out, filled);
       if (hand_over < kLastHandOver) hand_over *= 2;
@@ -327,7 +338,7 @@ void convert_blocks(ConversionFiles* files, const std::string& input_path) {
   // What the readable-text conversion still holds (the removers hold
   // nothing).
   const std::size_t tail = settings.text != 0 ? state.text.finish(out) : 0;
-  if (tail != 0 && std::fwrite(out, 1, tail, files->output) != tail) {
+  if (tail != 0 && !(empty_if_due(files) && std::fwrite(out, 1, tail, files->output) == tail)) {
     report_write_failure(files);
     return;
   }

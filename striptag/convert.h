@@ -33,6 +33,10 @@ struct ConversionFiles {
   std::FILE* input = nullptr;
   std::FILE* output = nullptr;
   std::string output_path;
+  /// The output is a file reused in place that still holds its old bytes
+  /// (platform::create_output): emptied before anything is written to it,
+  /// on the writer's thread when the input is longer than a block.
+  bool to_empty = false;
 
   ConversionFiles() = default;
   ConversionFiles(const ConversionFiles&) = delete;

@@ -1,5 +1,7 @@
 #include "striptag/write_behind.h"
 
+#include "platform/file_io.h"
+
 WriteBehind::WriteBehind() { thread_ = std::thread([this] { run(); }); }
 
 WriteBehind::~WriteBehind() {
@@ -11,17 +13,31 @@ WriteBehind::~WriteBehind() {
   thread_.join();
 }
 
-void WriteBehind::start(std::FILE* file) {
-  std::lock_guard<std::mutex> lock(mutex_);
-  file_ = file;
-  data_ = nullptr;
-  failed_ = false;
+void WriteBehind::start(std::FILE* file, bool empty_first) {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    file_ = file;
+    data_ = nullptr;
+    failed_ = false;
+    empty_ = empty_first;
+  }
+  if (empty_first) changed_.notify_all();
 }
 
 void WriteBehind::run() {
   std::unique_lock<std::mutex> lock(mutex_);
   for (;;) {
-    changed_.wait(lock, [this] { return quit_ || data_ != nullptr; });
+    changed_.wait(lock, [this] { return quit_ || data_ != nullptr || empty_; });
+    if (empty_) {
+      std::FILE* file = file_;
+      lock.unlock();
+      const bool ok = platform::empty_output(file);
+      lock.lock();
+      if (!ok) failed_ = true;
+      empty_ = false;
+      changed_.notify_all();
+      continue;
+    }
     if (data_ == nullptr) return;  // quit, nothing pending
     const unsigned char* data = data_;
     const std::size_t size = size_;
@@ -37,6 +53,7 @@ void WriteBehind::run() {
 
 bool WriteBehind::put(const unsigned char* data, std::size_t size) {
   std::unique_lock<std::mutex> lock(mutex_);
+  // (A file still being emptied takes the block: it is written after.)
   changed_.wait(lock, [this] { return data_ == nullptr; });
   if (failed_) return false;
   if (size == 0) return true;
@@ -48,7 +65,7 @@ bool WriteBehind::put(const unsigned char* data, std::size_t size) {
 
 bool WriteBehind::finish() {
   std::unique_lock<std::mutex> lock(mutex_);
-  changed_.wait(lock, [this] { return data_ == nullptr; });
+  changed_.wait(lock, [this] { return data_ == nullptr && !empty_; });
   file_ = nullptr;
   return !failed_;
 }

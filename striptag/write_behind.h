@@ -23,8 +23,10 @@ class WriteBehind {
   WriteBehind& operator=(const WriteBehind&) = delete;
 
   /// Starts writing to `file`. The stream must not be touched by the
-  /// caller until finish().
-  void start(std::FILE* file);
+  /// caller until finish(). With `empty_first` the file still holds old
+  /// bytes: the thread empties it at once (platform::empty_output), while
+  /// the caller converts; a failure to empty it shows like a failed write.
+  void start(std::FILE* file, bool empty_first = false);
 
   /// Waits until the block handed over before is written; then, when every
   /// write so far succeeded, hands over the `size` bytes at `data` and
@@ -44,6 +46,7 @@ class WriteBehind {
   std::condition_variable changed_;
   std::FILE* file_ = nullptr;
   const unsigned char* data_ = nullptr;  // the block to write; null when idle
+  bool empty_ = false;                    // the file is still to be emptied
   std::size_t size_ = 0;
   bool failed_ = false;
   bool quit_ = false;

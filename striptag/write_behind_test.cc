@@ -71,4 +71,37 @@ TEST(WriteBehind, FailedWriteShowsAtTheNextPutOrTheFinish) {
   std::remove(path.c_str());
 }
 
+// A file reused in place is emptied on the writer's thread before the
+// first block is written, also when no block comes; a file that cannot be
+// emptied shows at the finish like a failed write.
+TEST(WriteBehind, FileStillHoldingOldBytesIsEmptiedFirst) {
+  const unsigned char block[3] = {'a', 'b', 'c'};
+  const std::string old = "old bytes, longer than the new ones";
+  WriteBehind writer;
+  for (int blocks : {0, 1, 2}) {
+    std::FILE* f = std::tmpfile();
+    ASSERT_NE(f, nullptr);
+    ASSERT_EQ(std::fwrite(old.data(), 1, old.size(), f), old.size());
+    ASSERT_EQ(std::fflush(f), 0);
+    std::rewind(f);
+    writer.start(f, true);
+    for (int b = 0; b < blocks; ++b) ASSERT_TRUE(writer.put(block, 3));
+    EXPECT_TRUE(writer.finish()) << blocks;
+    EXPECT_EQ(contents(f), blocks == 0 ? "" : blocks == 1 ? "abc" : "abcabc")
+        << blocks;
+    std::fclose(f);
+  }
+  const std::string path = ::testing::TempDir() + "write_behind_keep";
+  std::FILE* make = std::fopen(path.c_str(), "wb");
+  ASSERT_NE(make, nullptr);
+  ASSERT_EQ(std::fwrite(old.data(), 1, old.size(), make), old.size());
+  std::fclose(make);
+  std::FILE* f = std::fopen(path.c_str(), "rb");  // cannot be emptied
+  ASSERT_NE(f, nullptr);
+  writer.start(f, true);
+  EXPECT_FALSE(writer.finish());
+  std::fclose(f);
+  std::remove(path.c_str());
+}
+
 }  // namespace

@@ -42,13 +42,14 @@ enum class Existing {
 };
 
 // Looks at what stands at the name, and opens it only when it is a
-// regular file of a single name: a FIFO or device is never opened (opening
+// regular file of a single name (and empties it, or with `to_empty` says
+// that it is still to be emptied): a FIFO or device is never opened (opening
 // a device runs its driver, which may act: rewind a tape, arm a watchdog),
 // and a file with other names (one of them an input, perhaps) is not
 // emptied. The open follows no link and cannot block nor take a terminal,
 // and what it opened is looked at again, in case the name was taken by
 // something else in between; that is then closed untouched.
-Existing open_existing(const PathAt& at, int* fd_out) {
+Existing open_existing(const PathAt& at, int* fd_out, bool* to_empty) {
   struct stat st;
   if (fstatat(at.dir, at.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
     return errno == ENOENT ? Existing::kGone : Existing::kFailed;
@@ -72,8 +73,11 @@ Existing open_existing(const PathAt& at, int* fd_out) {
     found = Existing::kDirectory;
   } else if (!is_sole_regular_file(st)) {
     found = Existing::kReplace;
-  } else if (st.st_size != 0 && ftruncate(fd, 0) != 0) {
-    found = Existing::kFailed;
+  } else if (st.st_size != 0) {
+    if (to_empty != nullptr)
+      *to_empty = true;
+    else if (ftruncate(fd, 0) != 0)
+      found = Existing::kFailed;
   }
   if (found != Existing::kReused) {
     close(fd);
@@ -106,13 +110,14 @@ std::FILE* open_input(const std::string& path) {
   return to_stream(fd, "rb");
 }
 
-std::FILE* create_output(const std::string& path, bool text, bool* existed) {
+std::FILE* create_output(const std::string& path, bool text, bool* existed, bool* to_empty) {
   // Whether the name of the previous output was taken: a run over a tree it
   // has been run over before finds every name taken, and then opening what
   // is there first spares the exclusive open that would fail. Either order
   // ends the same way.
   static bool previous_taken = false;
   *existed = false;
+  if (to_empty != nullptr) *to_empty = false;
   PathAt at;
   if (path.empty() || !resolve_path(path, &at)) return nullptr;
   // A new file is made by the one exclusive open; what stands at the name
@@ -127,7 +132,7 @@ std::FILE* create_output(const std::string& path, bool text, bool* existed) {
       if (fd >= 0) return to_stream(fd, text ? "w+" : "w+b");
       if (errno != EEXIST) return nullptr;
     }
-    const Existing found = open_existing(at, &fd);
+    const Existing found = open_existing(at, &fd, to_empty);
     previous_taken = found != Existing::kGone;
     if (previous_taken) *existed = true;
     switch (found) {
@@ -148,6 +153,8 @@ std::FILE* create_output(const std::string& path, bool text, bool* existed) {
   }
   return nullptr;
 }
+
+bool empty_output(std::FILE* file) { return ftruncate(fileno(file), 0) == 0; }
 
 bool remove_file(const std::string& path) {
   PathAt at;

@@ -95,8 +95,9 @@ std::FILE* open_input(const std::string& path) {
   return to_stream(h, _O_RDONLY | _O_BINARY, "rb");
 }
 
-std::FILE* create_output(const std::string& path, bool text, bool* existed) {
+std::FILE* create_output(const std::string& path, bool text, bool* existed, bool* to_empty) {
   *existed = false;
+  if (to_empty != nullptr) *to_empty = false;
   const std::wstring wide = wide_path(path);
   if (path.empty() || wide.empty()) return nullptr;
   const int flags = text ? _O_TEXT : _O_BINARY;
@@ -111,6 +112,11 @@ std::FILE* create_output(const std::string& path, bool text, bool* existed) {
     *existed = true;
     switch (open_existing(wide, &h)) {
       case Existing::kReuse:
+        // (A file just opened stands at its start: its end is set there.)
+        if (to_empty != nullptr) {
+          *to_empty = true;
+          return to_stream(h, flags, mode);
+        }
         if (!SetEndOfFile(h)) {
           CloseHandle(h);
           return nullptr;
@@ -125,6 +131,13 @@ std::FILE* create_output(const std::string& path, bool text, bool* existed) {
     }
   }
   return nullptr;
+}
+
+bool empty_output(std::FILE* file) {
+  const HANDLE h = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(file)));
+  LARGE_INTEGER start = {};
+  return h != INVALID_HANDLE_VALUE && SetFilePointerEx(h, start, nullptr, FILE_BEGIN) &&
+         SetEndOfFile(h);
 }
 
 bool remove_file(const std::string& path) {

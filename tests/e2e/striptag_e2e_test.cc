@@ -225,6 +225,34 @@ TEST(StriptagRun, FailedWriteIsReportedAndEndsWithWriteError) {
             nl("\nAbnormal termination. Reason: WRITE_ERROR\n\n") + summary(1, 2));
 }
 
+// A copy made again over a longer one of an earlier run holds the new text
+// and nothing of the old, whatever the size of the input: no text, one
+// block, several blocks, several blocks that give no text.
+TEST(StriptagRun, CopyMadeAgainHoldsNothingOfTheOldCopy) {
+  std::string words;
+  while (words.size() < 200000) words += "word ";
+  std::string tags;
+  while (tags.size() < 160000) tags += "<em>";  // (no tag cut by a block edge)
+  struct Case {
+    const char* name;
+    std::string input;
+    std::string text;
+  };
+  const Case cases[] = {{"empty.htm", "", ""},
+                        {"one.htm", "<p>one</p>", "\r\none\r\n"},
+                        {"several.htm", words, words},
+                        {"no-text.htm", tags, ""}};
+  TempDir t;
+  for (const Case& c : cases) {
+    write_file(t / c.name, c.input);
+    write_file(t / (std::string(c.name) + ".ttx"), std::string(300000, 'Z'));
+  }
+  RunResult r = striptag({"-f", "*.htm", "-p", t.path()});
+  EXPECT_EQ(r.exit_code, 0) << r.out;
+  for (const Case& c : cases)
+    EXPECT_EQ(read_file(t / (std::string(c.name) + ".ttx")), c.text) << c.name;
+}
+
 TEST(StriptagRun, InterruptSignalEndsTheRunBetweenBlocksAsUserAborted) {
   if (e2e::target_is_windows()) GTEST_SKIP() << "a POSIX signal sent to Wine is not a console Ctrl-C";
   std::string big;
