@@ -63,8 +63,8 @@ void stop_writing_behind() {
 
 static_assert(kXmlOutputFactor <= kHtmlOutputFactor, "one output area serves both removers");
 static_assert(kTextOutputFactor <= kHtmlOutputFactor, "and the readable-text conversion");
-static_assert(kBlocksPerTransfer - 1 - (kBlocksPerTransfer - 1) / 2 <= SecondConverter::kMaxBlocks,
-              "the second thread takes the second half of a group");
+static_assert(kBlocksPerTransfer <= SecondConverter::kMaxBlocks,
+              "a group of blocks is shared with the second thread");
 
 // Per-file state carried from block to block.
 struct ConversionState {
@@ -269,9 +269,10 @@ void convert_blocks(ConversionFiles* files, const std::string& input_path) {
     bool at_end = got < kConversionBlockSize;
     if (got == 0) break;
     // The blocks after this one that the reader holds already (the rest
-    // of its read) make a group with it: the second half of the group is
-    // converted on the second thread meanwhile, and its text follows. A
-    // block that failed or holds nothing is left for the next round.
+    // of its read) make a group with it, shared with the second thread:
+    // this thread converts from the front of the group, the second from
+    // the back, and its text follows. A block that failed or holds nothing
+    // is left for the next round.
     ReadAhead::Block group[kBlocksPerTransfer];
     std::size_t members = 0;
     bool left_over = false;  // group[members] waits for the next round
@@ -286,27 +287,26 @@ void convert_blocks(ConversionFiles* files, const std::string& input_path) {
         if (at_end) break;
       }
     }
-    // This block and the first of the others are converted here.
-    const std::size_t here = members / 2;
-    const std::size_t beside = members - here;
-    if (beside != 0) {
-      unsigned char* blocks[SecondConverter::kMaxBlocks];
-      std::size_t sizes[SecondConverter::kMaxBlocks];
-      for (std::size_t k = 0; k < beside; ++k) {
-        blocks[k] = group[here + k].data;
-        sizes[k] = group[here + k].size;
+    std::size_t n = 0;
+    if (members == 0) {
+      if (state.wide) got = fold_wide(in, got);
+      n = remove_markup(in, got, &state, out + filled);
+    } else {
+      unsigned char* blocks[SecondConverter::kMaxBlocks] = {in};
+      std::size_t sizes[SecondConverter::kMaxBlocks] = {got};
+      for (std::size_t k = 0; k < members; ++k) {
+        blocks[k + 1] = group[k].data;
+        sizes[k + 1] = group[k].size;
       }
       if (!second_converter) second_converter = new SecondConverter(kOutputSize);
-      second_converter->start(blocks, sizes, beside, state.wide);
+      second_converter->start(blocks, sizes, members + 1, state.wide);
+      for (std::size_t k = 0; second_converter->take(&k);) {
+        std::size_t size = sizes[k];
+        if (state.wide) size = fold_wide(blocks[k], size);
+        n += remove_markup(blocks[k], size, &state, out + filled + n);
+      }
+      n += second_converter->finish(out + filled + n);
     }
-    if (state.wide) got = fold_wide(in, got);
-    std::size_t n = remove_markup(in, got, &state, out + filled);
-    for (std::size_t k = 0; k < here; ++k) {
-      std::size_t size = group[k].size;
-      if (state.wide) size = fold_wide(group[k].data, size);
-      n += remove_markup(group[k].data, size, &state, out + filled + n);
-    }
-    if (beside != 0) n += second_converter->finish(out + filled + n);
     // An output of more than one block is written behind the conversion:
     // the text of several blocks is gathered in one output area and
     // written while the other fills.

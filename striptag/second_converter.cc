@@ -6,7 +6,7 @@
 #include "striptag/wide_text.h"
 
 SecondConverter::SecondConverter(std::size_t output_size)
-    : text_(new unsigned char[kMaxBlocks * output_size]) {
+    : output_size_(output_size), text_(new unsigned char[kMaxBlocks * output_size]) {
   thread_ = std::thread([this] { run(); });
 }
 
@@ -21,42 +21,58 @@ SecondConverter::~SecondConverter() {
 
 void SecondConverter::start(unsigned char* const* blocks, const std::size_t* sizes,
                             std::size_t count, bool wide) {
-  std::lock_guard<std::mutex> lock(mutex_);
-  for (std::size_t k = 0; k < count; ++k) {
-    blocks_[k] = blocks[k];
-    sizes_[k] = sizes[k];
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    for (std::size_t k = 0; k < count; ++k) {
+      blocks_[k] = blocks[k];
+      sizes_[k] = sizes[k];
+    }
+    count_ = count;
+    front_ = 0;
+    back_ = count;
+    wide_ = wide;
   }
-  count_ = count;
-  wide_ = wide;
-  done_ = false;
   changed_.notify_all();
+}
+
+bool SecondConverter::take(std::size_t* k) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (front_ == back_) return false;
+  *k = front_++;
+  return true;
 }
 
 void SecondConverter::run() {
   std::unique_lock<std::mutex> lock(mutex_);
   for (;;) {
-    changed_.wait(lock, [this] { return quit_ || (count_ != 0 && !done_); });
+    changed_.wait(lock, [this] { return quit_ || front_ < back_; });
     if (quit_) return;
+    const std::size_t k = --back_;
+    busy_ = true;
     lock.unlock();
-    // The fields are the caller's again only after done_ is set.
-    std::size_t length = 0;
-    for (std::size_t k = 0; k < count_; ++k) {
-      std::size_t size = sizes_[k];
-      if (wide_) size = fold_wide(blocks_[k], size);
-      HtmlRemoverState state;  // the column matters only with a width
-      length += remove_html(blocks_[k], size, 0, &state, text_.get() + length);
-    }
+    // Block k is this thread's alone from here on.
+    std::size_t size = sizes_[k];
+    if (wide_) size = fold_wide(blocks_[k], size);
+    HtmlRemoverState state;  // the column matters only with a width
+    const std::size_t length = remove_html(blocks_[k], size, 0, &state, text_.get() + k * output_size_);
     lock.lock();
-    length_ = length;
-    done_ = true;
+    lengths_[k] = length;
+    busy_ = false;
     changed_.notify_all();
   }
 }
 
 std::size_t SecondConverter::finish(unsigned char* out) {
   std::unique_lock<std::mutex> lock(mutex_);
-  changed_.wait(lock, [this] { return done_; });
+  // Every block is taken once the two ends met; the last one taken here
+  // may still be under way.
+  changed_.wait(lock, [this] { return front_ == back_ && !busy_; });
+  std::size_t n = 0;
+  for (std::size_t k = back_; k < count_; ++k) {
+    std::memcpy(out + n, text_.get() + k * output_size_, lengths_[k]);
+    n += lengths_[k];
+  }
   count_ = 0;
-  std::memcpy(out, text_.get(), length_);
-  return length_;
+  front_ = back_ = 0;
+  return n;
 }
