@@ -3,6 +3,7 @@
 #ifndef PLATFORM_FILE_IO_H_
 #define PLATFORM_FILE_IO_H_
 
+#include <cstdint>
 #include <cstdio>
 #include <string>
 
@@ -35,6 +36,14 @@ std::FILE* create_output(const std::string& path, bool text, bool* existed,
 /// Empties an output that create_output left with its old bytes (the
 /// stream still at its start, nothing written); false when that fails.
 bool empty_output(std::FILE* file);
+
+/// Starts writing the `length` bytes at `offset` of an output (written
+/// without a stream buffer) out to its disk, without waiting for it. For a
+/// file emptied and written again, which file systems write out when it is
+/// closed (so that a crash does not leave it empty), and the close waits
+/// for that: started as the text comes, the write-out overlaps the
+/// conversion. Does nothing where the system has no such call.
+void start_write_out(std::FILE* file, std::uint64_t offset, std::uint64_t length);
 
 /// Removes the file `path` itself (a link, not its target); true on success.
 bool remove_file(const std::string& path);

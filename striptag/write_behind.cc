@@ -20,6 +20,9 @@ void WriteBehind::start(std::FILE* file, bool empty_first) {
     data_ = nullptr;
     failed_ = false;
     empty_ = empty_first;
+    write_out_ = empty_first;
+    written_ = 0;
+    out_from_ = 0;
   }
   if (empty_first) changed_.notify_all();
 }
@@ -44,11 +47,26 @@ void WriteBehind::run() {
     std::FILE* file = file_;
     lock.unlock();
     const bool ok = std::fwrite(data, 1, size, file) == size;
+    if (ok) note_written(file, size);
     lock.lock();
     if (!ok) failed_ = true;
     data_ = nullptr;
     changed_.notify_all();
   }
+}
+
+// The file was emptied here: the system writes it out when it is closed,
+// and the close waits for that; the write-out is started a few megabytes
+// at a time instead, whole 64 KiB pieces (a piece still being filled is
+// left for later).
+void WriteBehind::note_written(std::FILE* file, std::size_t size) {
+  constexpr std::uint64_t kStep = 4u << 20;
+  constexpr std::uint64_t kPiece = 64u << 10;
+  written_ += size;
+  if (!write_out_ || written_ - out_from_ < kStep) return;
+  const std::uint64_t to = written_ / kPiece * kPiece;
+  platform::start_write_out(file, out_from_, to - out_from_);
+  out_from_ = to;
 }
 
 bool WriteBehind::put(const unsigned char* data, std::size_t size) {

@@ -6,6 +6,7 @@
 
 #include <condition_variable>
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <mutex>
 #include <thread>
@@ -41,12 +42,16 @@ class WriteBehind {
 
  private:
   void run();
+  void note_written(std::FILE* file, std::size_t size);
 
   std::mutex mutex_;
   std::condition_variable changed_;
   std::FILE* file_ = nullptr;
   const unsigned char* data_ = nullptr;  // the block to write; null when idle
   bool empty_ = false;                    // the file is still to be emptied
+  bool write_out_ = false;                // it was: its write-out is started early
+  std::uint64_t written_ = 0;             // bytes written to the file
+  std::uint64_t out_from_ = 0;            // where the write-out not yet started begins
   std::size_t size_ = 0;
   bool failed_ = false;
   bool quit_ = false;

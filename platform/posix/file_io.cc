@@ -156,6 +156,18 @@ std::FILE* create_output(const std::string& path, bool text, bool* existed, bool
 
 bool empty_output(std::FILE* file) { return ftruncate(fileno(file), 0) == 0; }
 
+void start_write_out(std::FILE* file, std::uint64_t offset, std::uint64_t length) {
+#ifdef __linux__
+  // Only a hint: its failure changes nothing, the close still writes.
+  (void)sync_file_range(fileno(file), static_cast<off64_t>(offset),
+                        static_cast<off64_t>(length), SYNC_FILE_RANGE_WRITE);
+#else
+  (void)file;
+  (void)offset;
+  (void)length;
+#endif
+}
+
 bool remove_file(const std::string& path) {
   PathAt at;
   return !path.empty() && resolve_path(path, &at) && unlinkat(at.dir, at.name.c_str(), 0) == 0;

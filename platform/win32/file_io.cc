@@ -140,6 +140,8 @@ bool empty_output(std::FILE* file) {
          SetEndOfFile(h);
 }
 
+void start_write_out(std::FILE*, std::uint64_t, std::uint64_t) {}
+
 bool remove_file(const std::string& path) {
   const std::wstring wide = wide_path(path);
   return !path.empty() && !wide.empty() && DeleteFileW(wide.c_str()) != 0;
