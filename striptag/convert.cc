@@ -240,20 +240,21 @@ void convert_blocks(ConversionFiles* files, const std::string& input_path) {
     std::memmove(in, in + 2, got);
   }
 
-  // The first block is made whole (after a mark) before anything is read
-  // ahead; when the input goes on after it, the blocks after it are read
-  // ahead, on the reader's buffers, while it is converted.
+  // The first block is made whole (after a mark). When the input goes on
+  // after it, the text is written behind the conversion (an output reused
+  // in place is emptied there meanwhile), and the blocks after it come
+  // from the reader's buffers: the first read of those is made here, and
+  // most files end in it; the reader's thread reads on while they are
+  // converted.
   if (!read_error && !ended && got < kConversionBlockSize)
     got += read_block(files->input, in + got, kConversionBlockSize - got, &ended, &read_error);
-  // So is the text written behind the conversion, on the writer's buffers;
-  // an output reused in place is emptied there meanwhile.
   if (!read_error && !ended && got == kConversionBlockSize) {
-    if (!read_ahead) read_ahead = new ReadAhead(kConversionBlockSize, kBlocksPerTransfer);
-    read_ahead->start(files->input);
     if (!write_behind) write_behind = new WriteBehind;
     write_behind->start(files->output, files->to_empty);
     files->to_empty = false;
     writing_behind = true;
+    if (!read_ahead) read_ahead = new ReadAhead(kConversionBlockSize, kBlocksPerTransfer);
+    read_ahead->start(files->input, true);
   }
 
   for (;;) {

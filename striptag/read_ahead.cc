@@ -16,26 +16,37 @@ ReadAhead::~ReadAhead() {
   thread_.join();
 }
 
-void ReadAhead::start(std::FILE* file) {
-  std::lock_guard<std::mutex> lock(mutex_);
-  file_ = file;
+void ReadAhead::start(std::FILE* file, bool first_here) {
+  std::unique_lock<std::mutex> lock(mutex_);
   stop_ = false;
   next_fill_ = next_take_ = 0;
   handed_out_ = -1;
   for (Slot& s : slots_) s.full = false;
-  changed_.notify_all();
+  if (first_here) {
+    // The thread stays idle meanwhile: no file is set.
+    lock.unlock();
+    const bool more = fill(file, &slots_[0]);
+    lock.lock();
+    slots_[0].full = true;
+    next_fill_ = 1;
+    if (!more) stop_ = true;
+  }
+  file_ = file;
+  const bool wake = !stop_;
+  lock.unlock();
+  if (wake) changed_.notify_all();
 }
 
 // Reads one block into `slot`, outside the lock; true when the file goes on.
-bool ReadAhead::fill(Slot* slot) {
+bool ReadAhead::fill(std::FILE* file, Slot* slot) {
   std::size_t got = 0;
   bool ended = false;
   bool failed = false;
   while (got < read_size_) {
-    const std::size_t n = std::fread(slot->data.get() + got, 1, read_size_ - got, file_);
+    const std::size_t n = std::fread(slot->data.get() + got, 1, read_size_ - got, file);
     got += n;
-    if (got < read_size_ && (n == 0 || std::ferror(file_) || std::feof(file_))) {
-      if (std::feof(file_))
+    if (got < read_size_ && (n == 0 || std::ferror(file) || std::feof(file))) {
+      if (std::feof(file))
         ended = true;
       else
         failed = true;
@@ -58,16 +69,20 @@ void ReadAhead::run() {
     });
     if (quit_) return;
     Slot* slot = &slots_[next_fill_];
+    std::FILE* file = file_;
     reading_ = true;
     lock.unlock();
-    const bool more = fill(slot);
+    const bool more = fill(file, slot);
     lock.lock();
     reading_ = false;
     slot->full = true;
     next_fill_ ^= 1;
     // After the last block nothing more is read from this file.
     if (!more) stop_ = true;
+    // (Woken outside the lock, the caller need not wait for it.)
+    lock.unlock();
     changed_.notify_all();
+    lock.lock();
   }
 }
 
@@ -94,7 +109,12 @@ ReadAhead::Block ReadAhead::take() {
   if (handed_out_ >= 0) {
     slots_[handed_out_].full = false;
     handed_out_ = -1;
-    changed_.notify_all();
+    // A thread that has nothing more to read is not woken.
+    if (!stop_) {
+      lock.unlock();
+      changed_.notify_all();
+      lock.lock();
+    }
   }
   changed_.wait(lock, [this] { return slots_[next_take_].full; });
   handed_out_ = next_take_;

@@ -58,7 +58,13 @@ void SecondConverter::run() {
     lock.lock();
     lengths_[k] = length;
     busy_ = false;
-    changed_.notify_all();
+    // Only the caller's finish() waits for this: it is woken when the last
+    // block is done, outside the lock.
+    if (front_ == back_) {
+      lock.unlock();
+      changed_.notify_all();
+      lock.lock();
+    }
   }
 }
 

@@ -38,7 +38,9 @@ void WriteBehind::run() {
       lock.lock();
       if (!ok) failed_ = true;
       empty_ = false;
+      lock.unlock();
       changed_.notify_all();
+      lock.lock();
       continue;
     }
     if (data_ == nullptr) return;  // quit, nothing pending
@@ -51,7 +53,10 @@ void WriteBehind::run() {
     lock.lock();
     if (!ok) failed_ = true;
     data_ = nullptr;
+    // (Woken outside the lock, the caller need not wait for it.)
+    lock.unlock();
     changed_.notify_all();
+    lock.lock();
   }
 }
 
@@ -77,6 +82,7 @@ bool WriteBehind::put(const unsigned char* data, std::size_t size) {
   if (size == 0) return true;
   data_ = data;
   size_ = size;
+  lock.unlock();
   changed_.notify_all();
   return true;
 }
