@@ -57,6 +57,15 @@ constexpr bool entries_fit(const std::string_view (&table)[N]) {
 static_assert(entries_fit(kEntities) && entries_fit(kBreakTags) && entries_fit(kSkipTags),
               "every entry is 3 to 16 characters long");
 
+template <std::size_t N>
+constexpr bool none_starts_with(const std::string_view (&table)[N], char c) {
+  for (const std::string_view e : table) {
+    if (e[0] == c) return false;
+  }
+  return true;
+}
+static_assert(none_starts_with(kSkipTags, '>'), "the '>' that ends a break tag starts no entry");
+
 // After a matched tag, at most this many characters are passed over while
 // looking for its closing '>'.
 constexpr std::size_t kTagSkipBound = 150;
@@ -200,34 +209,42 @@ inline void wrap(int width, Cursor* at, unsigned char* out) {
   }
 }
 
+// What a '<' starts: nothing (next == 0: the '<' is text), a dropped tag,
+// or a break tag (with perhaps a dropped tag after it): the text goes on
+// at `next`.
+struct TagEnd {
+  std::size_t next;
+  bool line_break;
+};
+
+// At a '<' at `i` that does not start a run of five.
+TagEnd find_tag_end(const unsigned char* block, std::size_t length, std::size_t i) {
+  const std::size_t b = kBreakTagIndex.match(block + i, length - i);
+  std::size_t pos = i;
+  if (b) pos = find_tag_close(block, length, i + b - 1);
+  // After a break tag the search starts where the break tag ended,
+  // normally on its '>' (which starts no entry).
+  const std::size_t s =
+      pos < length && block[pos] != '>' ? kSkipTagIndex.match(block + pos, length - pos) : 0;
+  if (s) return TagEnd{find_tag_close(block, length, pos + s - 1) + 1, b != 0};
+  if (b) return TagEnd{pos + 1, true};
+  return TagEnd{0, false};
+}
+
 // At a '<' that does not start a run of five: a break tag becomes a line
 // break and a dropped tag goes, up to its closing '>'. False when the '<'
 // starts neither: it is text.
 inline bool drop_tag(const unsigned char* block, std::size_t length, Cursor* at,
                      unsigned char* out) {
-  const std::size_t i = at->i;
-  std::size_t pos = i;
-  bool line_break = false;
-  const std::size_t b = kBreakTagIndex.match(block + i, length - i);
-  if (b) {
-    pos = find_tag_close(block, length, i + b - 1);
+  const TagEnd tag = find_tag_end(block, length, at->i);
+  if (tag.next == 0) return false;
+  if (tag.line_break) {
     out[at->o++] = '\r';
     out[at->o++] = '\n';
     at->column = 0;
-    line_break = true;
   }
-  // After a break tag the search starts where the break tag ended,
-  // normally on its '>'.
-  const std::size_t s = pos < length ? kSkipTagIndex.match(block + pos, length - pos) : 0;
-  if (s) {
-    at->i = find_tag_close(block, length, pos + s - 1) + 1;
-    return true;
-  }
-  if (line_break) {
-    at->i = pos + 1;
-    return true;
-  }
-  return false;
+  at->i = tag.next;
+  return true;
 }
 
 // At a '&' that does not start a run of five: a listed entity is dropped.
@@ -283,45 +300,29 @@ inline void take_byte(const unsigned char* block, std::size_t length, int width,
   ++at->i;
 }
 
-// Copies the plain bytes [at->i, end) in one go. Short runs are copied as
-// one fixed 32-byte move where the input and the output area have room for
-// it (the bytes past the run are overwritten later or not counted).
-inline void copy_plain(const unsigned char* block, std::size_t length, std::size_t end,
-                       std::size_t room, Cursor* at, unsigned char* out) {
-  const std::size_t n = end - at->i;
-  if (n <= 32 && at->i + 32 <= length && at->o + 32 <= room)
-    std::memcpy(out + at->o, block + at->i, 32);
-  else
-    std::memcpy(out + at->o, block + at->i, n);
-  at->o += n;
-  at->column += static_cast<std::int64_t>(n);
-  at->i = end;
-}
-
-// True when the plain run at at->i must go the long way: it starts with a
-// blank and the text written so far ends with two blanks.
-inline bool blank_after_blanks(const unsigned char* block, const Cursor& at,
-                               const unsigned char* out) {
-  return at.o >= 2 && out[at.o - 1] == ' ' && out[at.o - 2] == ' ' && block[at.i] == ' ';
-}
-
 // Removal without a line width: the bytes that need a rule are found from
 // a stop mask of 64 positions at a time, and the plain runs between them
-// are copied whole.
-void remove_unwrapped(const unsigned char* block, std::size_t length, Cursor* at,
-                      unsigned char* out) {
+// are copied whole. The positions live in locals (registers), not in the
+// cursor, which the byte stores to `out` could otherwise alias. Returns
+// the output length; the column is the distance from the last line break.
+std::size_t remove_unwrapped(const unsigned char* block, std::size_t length,
+                             HtmlRemoverState* state, unsigned char* out) {
   const std::size_t room = kHtmlOutputFactor * length;
+  std::size_t i = 0;
+  std::size_t o = 0;
+  bool broke = false;       // a break tag's line break was written
+  std::size_t line = 0;     // the output position after the last one
   std::size_t base = 0;
   std::uint64_t mask = stop_mask(block, 0, length);
-  while (at->i < length) {
-    if (at->i < base || at->i - base >= 64) {  // (a long run moved the masks on)
-      base = at->i;
+  while (i < length) {
+    if (i - base >= 64) {  // (a long run or tag moved the masks on)
+      base = i;
       mask = stop_mask(block, base, length);
     }
-    const std::uint64_t ahead = mask >> (at->i - base);
+    const std::uint64_t ahead = mask >> (i - base);
     std::size_t end;
     if (ahead != 0) {
-      end = at->i + static_cast<std::size_t>(__builtin_ctzll(ahead));
+      end = i + static_cast<std::size_t>(__builtin_ctzll(ahead));
     } else {
       // The run goes on past these 64 positions: the masks after them are
       // made until one holds a stop (bits past the block's end are set).
@@ -331,33 +332,63 @@ void remove_unwrapped(const unsigned char* block, std::size_t length, Cursor* at
       } while (mask == 0);
       end = base + static_cast<std::size_t>(__builtin_ctzll(mask));
     }
-    // (The byte at a stop goes the long way too: it may be a blank.)
-    if (blank_after_blanks(block, *at, out)) {
-      take_byte(block, length, 0, at, out);
-      continue;
-    }
-    copy_plain(block, length, end, room, at, out);  // perhaps nothing
-    if (at->i >= length) break;
-    // Line ends and other bytes outside the printable range are dropped
-    // (alone or as a run of five: the same).
-    const unsigned char c = block[at->i];
-    if (!is_printable(c)) {
-      do ++at->i;
-      while (at->i < length && !is_printable(block[at->i]));
-      continue;
-    }
-    // A tag or an entity, unless it starts a run of five (which the next
-    // byte rules out).
-    if ((c == '<' || c == '&') && (at->i + 1 == length || block[at->i + 1] != c)) {
-      if (!(c == '<' ? drop_tag(block, length, at, out) : drop_entity(block, length, at))) {
-        out[at->o++] = c;
-        ++at->column;
-        ++at->i;
+    // A run that starts with a blank after two written blanks goes the
+    // long way (the byte at a stop too: it may be a blank).
+    if (!(o >= 2 && out[o - 1] == ' ' && out[o - 2] == ' ' && block[i] == ' ')) {
+      const std::size_t n = end - i;
+      if (n <= 32 && i + 32 <= length && o + 32 <= room)
+        std::memcpy(out + o, block + i, 32);  // (the bytes past the run: overwritten later
+      else                                    // or not counted)
+        std::memcpy(out + o, block + i, n);
+      o += n;
+      i = end;
+      if (i >= length) break;
+      const unsigned char c = block[i];
+      // Line ends and other bytes outside the printable range are dropped
+      // (alone or as a run of five: the same).
+      if (!is_printable(c)) {
+        do ++i;
+        while (i < length && !is_printable(block[i]));
+        continue;
       }
-      continue;
+      // A tag or an entity, unless it starts a run of five (which the next
+      // byte rules out).
+      if ((c == '<' || c == '&') && (i + 1 == length || block[i + 1] != c)) {
+        if (c == '<') {
+          const TagEnd tag = find_tag_end(block, length, i);
+          if (tag.next != 0) {
+            if (tag.line_break) {
+              out[o] = '\r';
+              out[o + 1] = '\n';
+              o += 2;
+              broke = true;
+              line = o;
+            }
+            i = tag.next;
+            continue;
+          }
+        } else {
+          const std::size_t entity = kEntityIndex.match(block + i, length - i);
+          if (entity != 0) {
+            i += entity;
+            continue;
+          }
+        }
+        out[o++] = c;
+        ++i;
+        continue;
+      }
     }
-    take_byte(block, length, 0, at, out);
+    Cursor at;
+    at.i = i;
+    at.o = o;
+    take_byte(block, length, 0, &at, out);
+    i = at.i;
+    o = at.o;
   }
+  state->column = broke ? static_cast<std::int64_t>(o - line)
+                        : state->column + static_cast<std::int64_t>(o);
+  return o;
 }
 
 // Removal with a line width: plain runs end at the width break too.
@@ -389,12 +420,10 @@ void remove_wrapped(const unsigned char* block, std::size_t length, int width, C
 
 std::size_t remove_html(const unsigned char* block, std::size_t length, int width,
                         HtmlRemoverState* state, unsigned char* out) {
+  if (width <= 0) return remove_unwrapped(block, length, state, out);
   Cursor at;
   at.column = state->column;
-  if (width > 0)
-    remove_wrapped(block, length, width, &at, out);
-  else
-    remove_unwrapped(block, length, &at, out);
+  remove_wrapped(block, length, width, &at, out);
   state->column = at.column;
   return at.o;
 }
