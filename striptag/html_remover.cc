@@ -333,13 +333,20 @@ std::size_t remove_unwrapped(const unsigned char* block, std::size_t length,
       end = base + static_cast<std::size_t>(__builtin_ctzll(mask));
     }
     // A run that starts with a blank after two written blanks goes the
-    // long way (the byte at a stop too: it may be a blank).
-    if (!(o >= 2 && out[o - 1] == ' ' && out[o - 2] == ' ' && block[i] == ' ')) {
+    // long way (the byte at a stop too: it may be a blank). The three tests
+    // make one branch: the last written byte is a blank half the time.
+    if (!(o >= 2 && ((out[o - 1] == ' ') & (out[o - 2] == ' ') & (block[i] == ' ')))) {
+      // A run is moved as a fixed 64 bytes where the input and the output
+      // area have room for them (the bytes past the run are overwritten
+      // later or not counted): one branch that is rarely wrong, where the
+      // run's length would be.
       const std::size_t n = end - i;
-      if (n <= 32 && i + 32 <= length && o + 32 <= room)
-        std::memcpy(out + o, block + i, 32);  // (the bytes past the run: overwritten later
-      else                                    // or not counted)
+      if (i + 64 <= length && o + 64 <= room) {
+        std::memcpy(out + o, block + i, 64);
+        if (n > 64) std::memcpy(out + o + 64, block + i + 64, n - 64);
+      } else {
         std::memcpy(out + o, block + i, n);
+      }
       o += n;
       i = end;
       if (i >= length) break;
