@@ -385,6 +385,13 @@ std::size_t remove_unwrapped(const unsigned char* block, std::size_t length,
         ++i;
         continue;
       }
+      // A '.' or a blank that is a stop has a '.' one or two bytes on, or a
+      // blank next: dropped (also when it starts a run of five, which
+      // leaves the same text in the end).
+      if (c == '.' || c == ' ') {
+        ++i;
+        continue;
+      }
     }
     Cursor at;
     at.i = i;
