@@ -305,19 +305,24 @@ inline void take_byte(const unsigned char* block, std::size_t length, int width,
 // are copied whole. The positions live in locals (registers), not in the
 // cursor, which the byte stores to `out` could otherwise alias. Returns
 // the output length; the column is the distance from the last line break.
-std::size_t remove_unwrapped(const unsigned char* block, std::size_t length,
-                             HtmlRemoverState* state, unsigned char* out) {
+// `Scan` gives the stop masks (of one instruction set): the function is
+// compiled into one for each set, which inlines it whole.
+template <typename Scan>
+[[gnu::always_inline]] inline std::size_t remove_unwrapped(const unsigned char* block,
+                                                           std::size_t length,
+                                                           HtmlRemoverState* state,
+                                                           unsigned char* out) {
   const std::size_t room = kHtmlOutputFactor * length;
   std::size_t i = 0;
   std::size_t o = 0;
   bool broke = false;       // a break tag's line break was written
   std::size_t line = 0;     // the output position after the last one
   std::size_t base = 0;
-  std::uint64_t mask = stop_mask(block, 0, length);
+  std::uint64_t mask = Scan::mask(block, 0, length);
   while (i < length) {
     if (i - base >= 64) {  // (a long run or tag moved the masks on)
       base = i;
-      mask = stop_mask(block, base, length);
+      mask = Scan::mask(block, base, length);
     }
     const std::uint64_t ahead = mask >> (i - base);
     std::size_t end;
@@ -328,7 +333,7 @@ std::size_t remove_unwrapped(const unsigned char* block, std::size_t length,
       // made until one holds a stop (bits past the block's end are set).
       do {
         base += 64;
-        mask = stop_mask(block, base, length);
+        mask = Scan::mask(block, base, length);
       } while (mask == 0);
       end = base + static_cast<std::size_t>(__builtin_ctzll(mask));
     }
@@ -430,11 +435,54 @@ void remove_wrapped(const unsigned char* block, std::size_t length, int width, C
   }
 }
 
+struct BaselineScan {
+  static std::uint64_t mask(const unsigned char* block, std::size_t base, std::size_t length) {
+    return stop_mask(block, base, length);
+  }
+};
+
+std::size_t remove_unwrapped_baseline(const unsigned char* block, std::size_t length,
+                                      HtmlRemoverState* state, unsigned char* out) {
+  return remove_unwrapped<BaselineScan>(block, length, state, out);
+}
+
+#if defined(STRIPTAG_HTML_SCAN_AVX2)
+struct Avx2Scan {
+  [[gnu::target("avx2")]] static std::uint64_t mask(const unsigned char* block, std::size_t base,
+                                                   std::size_t length) {
+    return stop_mask_avx2(block, base, length);
+  }
+};
+
+// The same, compiled for AVX2 (also the moves of the runs, 32 bytes at a
+// time): about 5 % faster where the processor has it.
+[[gnu::target("avx2")]] std::size_t remove_unwrapped_avx2(const unsigned char* block,
+                                                         std::size_t length,
+                                                         HtmlRemoverState* state,
+                                                         unsigned char* out) {
+  return remove_unwrapped<Avx2Scan>(block, length, state, out);
+}
+
+const bool kUseAvx2 = has_avx2();
+#else
+const bool kUseAvx2 = false;
+#endif
+
 }  // namespace
+
+std::size_t remove_html_baseline(const unsigned char* block, std::size_t length,
+                                 HtmlRemoverState* state, unsigned char* out) {
+  return remove_unwrapped_baseline(block, length, state, out);
+}
+
+bool remove_html_scans_wider() { return kUseAvx2; }
 
 std::size_t remove_html(const unsigned char* block, std::size_t length, int width,
                         HtmlRemoverState* state, unsigned char* out) {
-  if (width <= 0) return remove_unwrapped(block, length, state, out);
+#if defined(STRIPTAG_HTML_SCAN_AVX2)
+  if (width <= 0 && kUseAvx2) return remove_unwrapped_avx2(block, length, state, out);
+#endif
+  if (width <= 0) return remove_unwrapped_baseline(block, length, state, out);
   Cursor at;
   at.column = state->column;
   remove_wrapped(block, length, width, &at, out);

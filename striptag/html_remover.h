@@ -29,4 +29,15 @@ struct HtmlRemoverState {
 std::size_t remove_html(const unsigned char* block, std::size_t length, int width,
                         HtmlRemoverState* state, unsigned char* out);
 
+/// Without a width, remove_html finds the bytes that need a rule with the
+/// widest vector unit the processor has (AVX2 on x86-64, chosen when the
+/// program starts). This is the same with the baseline unit (SSE2, or
+/// bytes one at a time where none is known), whatever the processor: for
+/// the tests, which compare the two.
+std::size_t remove_html_baseline(const unsigned char* block, std::size_t length,
+                                 HtmlRemoverState* state, unsigned char* out);
+
+/// True when remove_html uses a wider unit than remove_html_baseline.
+bool remove_html_scans_wider();
+
 #endif  // STRIPTAG_HTML_REMOVER_H_

@@ -195,15 +195,22 @@ TEST(HtmlRemover, SameBytesAsTheByteAtATimeRemover) {
 
 // Without a width, runs of text are found through masks of 64 positions:
 // long inputs in large blocks cross many mask edges and re-anchorings
-// after skipped tags.
+// after skipped tags. The masks of the widest unit the processor has and
+// those of the baseline unit both.
 TEST(HtmlRemover, UnwrappedRemovalOnLargeBlocksMatchesTheByteAtATimeRemover) {
+  const auto baseline = [](const unsigned char* block, std::size_t length, int,
+                           HtmlRemoverState* state, unsigned char* out) {
+    return remove_html_baseline(block, length, state, out);
+  };
   std::mt19937 rng(23);
   for (int round = 0; round < 150; ++round) {
     const std::string in = generated_page(&rng, 1 + rng() % 20000);
     const std::size_t block = 1 + rng() % 9000;
-    ASSERT_EQ(convert_with(remove_html, in, 0, block),
-              convert_with(remove_html_reference, in, 0, block))
+    const std::string want = convert_with(remove_html_reference, in, 0, block);
+    ASSERT_EQ(convert_with(remove_html, in, 0, block), want)
         << "round " << round << " block " << block;
+    ASSERT_EQ(convert_with(baseline, in, 0, block), want)
+        << "baseline unit, round " << round << " block " << block;
   }
 }
 
@@ -216,6 +223,23 @@ TEST(HtmlRemover, StopMaskOfTheVectorUnitMatchesTheByteLoop) {
     ASSERT_EQ(stop_mask(p, base, in.size()), stop_mask_portable(p, base, in.size()))
         << "round " << round;
   }
+}
+
+TEST(HtmlRemover, StopMaskOfTheWiderUnitMatchesTheByteLoop) {
+#if defined(STRIPTAG_HTML_SCAN_AVX2)
+  if (!has_avx2()) GTEST_SKIP() << "the processor has no AVX2";
+  std::mt19937 rng(9);
+  for (int round = 0; round < 2000; ++round) {
+    const std::string in = generated_page(&rng, 1 + rng() % 300);
+    const auto* p = reinterpret_cast<const unsigned char*>(in.data());
+    const std::size_t base = rng() % in.size();
+    ASSERT_EQ(stop_mask_avx2(p, base, in.size()), stop_mask_portable(p, base, in.size()))
+        << "round " << round;
+  }
+  EXPECT_TRUE(remove_html_scans_wider());
+#else
+  GTEST_SKIP() << "this build has no wider unit than the baseline";
+#endif
 }
 
 TEST(HtmlRemover, PlainSpanOfTheVectorUnitMatchesTheByteLoop) {

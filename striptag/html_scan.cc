@@ -27,3 +27,11 @@ std::uint64_t stop_mask_portable(const unsigned char* block, std::size_t base,
   }
   return mask;
 }
+
+#if defined(STRIPTAG_HTML_SCAN_AVX2)
+bool has_avx2() {
+  // (Also before the constructors of other files have run.)
+  __builtin_cpu_init();
+  return __builtin_cpu_supports("avx2") != 0;
+}
+#endif

@@ -86,7 +86,62 @@ inline std::uint64_t stop_mask(const unsigned char* block, std::size_t base, std
          static_cast<std::uint64_t>(html_scan_detail::stop_bits16(p + 48)) << 48;
 }
 
-#else
+#endif
+
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#include <immintrin.h>
+// The AVX2 stop masks, for processors that have the unit: chosen at run
+// time, in functions compiled for it.
+#define STRIPTAG_HTML_SCAN_AVX2 1
+
+namespace html_scan_detail {
+
+// The stop bits of the 32 bytes at p; p[0] to p[35] are inside the block.
+[[gnu::target("avx2")]] inline unsigned stop_bits32(const unsigned char* p) {
+  const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+  const __m256i n1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 1));
+  const __m256i n2 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 2));
+  const __m256i n3 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 3));
+  const __m256i n4 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 4));
+  const __m256i dot = _mm256_set1_epi8('.');
+  // As in stop_bits16.
+  const __m256i printable =
+      _mm256_cmpgt_epi8(_mm256_add_epi8(v, _mm256_set1_epi8(1)), _mm256_set1_epi8(0x20));
+  const __m256i special = _mm256_or_si256(_mm256_cmpeq_epi8(v, _mm256_set1_epi8('&')),
+                                          _mm256_cmpeq_epi8(v, _mm256_set1_epi8('<')));
+  const __m256i dots =
+      _mm256_and_si256(_mm256_cmpeq_epi8(v, dot),
+                       _mm256_or_si256(_mm256_cmpeq_epi8(n1, dot), _mm256_cmpeq_epi8(n2, dot)));
+  const __m256i same1 = _mm256_cmpeq_epi8(v, n1);
+  const __m256i blanks = _mm256_and_si256(_mm256_cmpeq_epi8(v, _mm256_set1_epi8(' ')), same1);
+  const __m256i run5 =
+      _mm256_and_si256(_mm256_and_si256(same1, _mm256_cmpeq_epi8(v, n2)),
+                       _mm256_and_si256(_mm256_cmpeq_epi8(v, n3), _mm256_cmpeq_epi8(v, n4)));
+  const __m256i stop =
+      _mm256_or_si256(_mm256_andnot_si256(printable, _mm256_set1_epi8(-1)),
+                      _mm256_or_si256(_mm256_or_si256(special, dots), _mm256_or_si256(blanks, run5)));
+  return static_cast<unsigned>(_mm256_movemask_epi8(stop));
+}
+
+}  // namespace html_scan_detail
+
+/// The same as stop_mask_portable, 32 bytes at a time. Only where
+/// has_avx2() said true.
+[[gnu::target("avx2")]] inline std::uint64_t stop_mask_avx2(const unsigned char* block,
+                                                            std::size_t base, std::size_t length) {
+  if (base + 68 > length) return stop_mask_portable(block, base, length);
+  const unsigned char* p = block + base;
+  return static_cast<std::uint64_t>(html_scan_detail::stop_bits32(p)) |
+         static_cast<std::uint64_t>(html_scan_detail::stop_bits32(p + 32)) << 32;
+}
+
+/// True when the processor (and the system, which must save its registers)
+/// has AVX2.
+bool has_avx2();
+
+#endif
+
+#if !defined(__SSE2__)
 
 inline std::size_t plain_span_end(const unsigned char* block, std::size_t from,
                                   std::size_t limit, std::size_t length) {
