@@ -1,7 +1,8 @@
 // Checks that every NAME.ttx under the folders given holds exactly what the
-// first, byte-at-a-time HTML remover makes of NAME (*.htm inputs, 64 KiB
-// blocks, UTF-16 folded after a byte-order mark, width 0), so that a faster
-// remover is known to give the same bytes on the whole benchmark corpus.
+// first, byte-at-a-time HTML remover makes of NAME (*.htm and *.html
+// inputs, 64 KiB blocks, UTF-16 folded after a byte-order mark, width 0),
+// so that a faster remover is known to give the same bytes on the whole
+// benchmark corpus (and on a real manual, when one is timed).
 //   usage: check_outputs <folder> ...
 #include <dirent.h>
 
@@ -67,7 +68,7 @@ void walk(const std::string& dir, long* checked, long* differing) {
       walk(path, checked, differing);
       continue;
     }
-    if (!ends_with(name, ".htm")) continue;
+    if (!ends_with(name, ".htm") && !ends_with(name, ".html")) continue;
     std::string want, got;
     ++*checked;
     if (!reference_text(path, &want) || !read_all(path + ".ttx", &got) || want != got) {

@@ -61,7 +61,12 @@ if wants striptag; then
   # The copy floor wrote the .ttx names last: STRIPTAG writes them again
   # before the check.
   $striptag "$corpus/tree" "$corpus/big" "$corpus/tiny" >/dev/null
-  "$bin/bench/check_outputs" "$corpus/tree" "$corpus/big" "$corpus/tiny"
+  checked=("$corpus/tree" "$corpus/big" "$corpus/tiny")
+  if [ -n "${BENCH_DOCS:-}" ]; then
+    $striptag_docs "$corpus/docs" >/dev/null
+    checked+=("$corpus/docs")
+  fi
+  "$bin/bench/check_outputs" "${checked[@]}"
 fi
 
 # A sift program against the grep floor on one input; standard output and
