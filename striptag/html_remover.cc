@@ -217,8 +217,10 @@ struct TagEnd {
   bool line_break;
 };
 
-// At a '<' at `i` that does not start a run of five.
-TagEnd find_tag_end(const unsigned char* block, std::size_t length, std::size_t i) {
+// At a '<' at `i` that does not start a run of five. (Inlined in the
+// loops without a width: a call per tag costs them about 1 %.)
+[[gnu::always_inline]] inline TagEnd find_tag_end(const unsigned char* block, std::size_t length,
+                                                  std::size_t i) {
   const std::size_t b = kBreakTagIndex.match(block + i, length - i);
   std::size_t pos = i;
   if (b) pos = find_tag_close(block, length, i + b - 1);
