@@ -51,6 +51,16 @@ void BM_HtmlRemover(benchmark::State& state) {
 }
 BENCHMARK(BM_HtmlRemover);
 
+// The same with the baseline vector unit (SSE2 on x86-64), where the
+// processor has a wider one that BM_HtmlRemover uses.
+void BM_HtmlRemoverBaseline(benchmark::State& state) {
+  run_remover(state, [](const unsigned char* in, std::size_t n, unsigned char* out) {
+    HtmlRemoverState s;
+    return remove_html_baseline(in, n, &s, out);
+  });
+}
+BENCHMARK(BM_HtmlRemoverBaseline);
+
 void BM_HtmlRemoverByteAtATime(benchmark::State& state) {
   run_remover(state, [](const unsigned char* in, std::size_t n, unsigned char* out) {
     HtmlRemoverState s;
