@@ -66,6 +66,17 @@ constexpr bool none_starts_with(const std::string_view (&table)[N], char c) {
 }
 static_assert(none_starts_with(kSkipTags, '>'), "the '>' that ends a break tag starts no entry");
 
+// True when no entry of the table holds `c` before its last character.
+template <std::size_t N>
+constexpr bool only_last_is(const std::string_view (&table)[N], char c) {
+  for (const std::string_view e : table) {
+    if (e.substr(0, e.size() - 1).find(c) != std::string_view::npos) return false;
+  }
+  return true;
+}
+static_assert(only_last_is(kBreakTags, '>') && only_last_is(kSkipTags, '>'),
+              "a tag's closing '>' is the first one after its '<'");
+
 // After a matched tag, at most this many characters are passed over while
 // looking for its closing '>'.
 constexpr std::size_t kTagSkipBound = 150;
@@ -233,6 +244,23 @@ struct TagEnd {
   return TagEnd{0, false};
 }
 
+// The same where the positions of the '>' bytes from `base` on are known
+// (bit k: block[base + k]; i - base < 64): the closing '>' of a matched tag
+// is the first of them at or after the '<', as no entry holds a '>' before
+// its last character, so the text goes on there without waiting for the
+// matched entry's length; and no dropped tag can start at the '>' after a
+// break tag.
+[[gnu::always_inline]] inline TagEnd find_tag_end_at(const unsigned char* block,
+                                                     std::size_t length, std::size_t i,
+                                                     std::size_t base, std::uint64_t closes) {
+  const std::uint64_t ahead = closes >> (i - base);
+  if (ahead == 0) return find_tag_end(block, length, i);  // (beyond these 64 bytes)
+  const std::size_t close = i + static_cast<std::size_t>(__builtin_ctzll(ahead));
+  if (kBreakTagIndex.match(block + i, length - i) != 0) return TagEnd{close + 1, true};
+  if (kSkipTagIndex.match(block + i, length - i) != 0) return TagEnd{close + 1, false};
+  return TagEnd{0, false};
+}
+
 // At a '<' that does not start a run of five: a break tag becomes a line
 // break and a dropped tag goes, up to its closing '>'. False when the '<'
 // starts neither: it is text.
@@ -321,10 +349,12 @@ template <typename Scan>
   std::size_t line = 0;     // the output position after the last one
   std::size_t base = 0;
   std::uint64_t mask = Scan::mask(block, 0, length);
+  std::uint64_t closes = Scan::closes(block, 0, length);  // the '>' from `base` on
   while (i < length) {
     if (i - base >= 64) {  // (a long run or tag moved the masks on)
       base = i;
       mask = Scan::mask(block, base, length);
+      closes = Scan::closes(block, base, length);
     }
     const std::uint64_t ahead = mask >> (i - base);
     std::size_t end;
@@ -337,6 +367,7 @@ template <typename Scan>
         base += 64;
         mask = Scan::mask(block, base, length);
       } while (mask == 0);
+      closes = Scan::closes(block, base, length);
       end = base + static_cast<std::size_t>(__builtin_ctzll(mask));
     }
     // A run that starts with a blank after two written blanks goes the
@@ -369,7 +400,7 @@ template <typename Scan>
       // byte rules out).
       if ((c == '<' || c == '&') && (i + 1 == length || block[i + 1] != c)) {
         if (c == '<') {
-          const TagEnd tag = find_tag_end(block, length, i);
+          const TagEnd tag = find_tag_end_at(block, length, i, base, closes);
           if (tag.next != 0) {
             if (tag.line_break) {
               out[o] = '\r';
@@ -441,6 +472,9 @@ struct BaselineScan {
   static std::uint64_t mask(const unsigned char* block, std::size_t base, std::size_t length) {
     return stop_mask(block, base, length);
   }
+  static std::uint64_t closes(const unsigned char* block, std::size_t base, std::size_t length) {
+    return close_mask(block, base, length);
+  }
 };
 
 std::size_t remove_unwrapped_baseline(const unsigned char* block, std::size_t length,
@@ -453,6 +487,10 @@ struct Avx2Scan {
   [[gnu::target("avx2")]] static std::uint64_t mask(const unsigned char* block, std::size_t base,
                                                    std::size_t length) {
     return stop_mask_avx2(block, base, length);
+  }
+  [[gnu::target("avx2")]] static std::uint64_t closes(const unsigned char* block, std::size_t base,
+                                                     std::size_t length) {
+    return close_mask_avx2(block, base, length);
   }
 };
 

@@ -222,6 +222,8 @@ TEST(HtmlRemover, StopMaskOfTheVectorUnitMatchesTheByteLoop) {
     const std::size_t base = rng() % in.size();
     ASSERT_EQ(stop_mask(p, base, in.size()), stop_mask_portable(p, base, in.size()))
         << "round " << round;
+    ASSERT_EQ(close_mask(p, base, in.size()), close_mask_portable(p, base, in.size()))
+        << "round " << round;
   }
 }
 
@@ -234,6 +236,8 @@ TEST(HtmlRemover, StopMaskOfTheWiderUnitMatchesTheByteLoop) {
     const auto* p = reinterpret_cast<const unsigned char*>(in.data());
     const std::size_t base = rng() % in.size();
     ASSERT_EQ(stop_mask_avx2(p, base, in.size()), stop_mask_portable(p, base, in.size()))
+        << "round " << round;
+    ASSERT_EQ(close_mask_avx2(p, base, in.size()), close_mask_portable(p, base, in.size()))
         << "round " << round;
   }
   EXPECT_TRUE(remove_html_scans_wider());

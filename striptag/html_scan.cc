@@ -28,6 +28,15 @@ std::uint64_t stop_mask_portable(const unsigned char* block, std::size_t base,
   return mask;
 }
 
+std::uint64_t close_mask_portable(const unsigned char* block, std::size_t base,
+                                  std::size_t length) {
+  std::uint64_t mask = 0;
+  for (std::size_t k = 0; k < 64 && base + k < length; ++k) {
+    if (block[base + k] == '>') mask |= std::uint64_t{1} << k;
+  }
+  return mask;
+}
+
 #if defined(STRIPTAG_HTML_SCAN_AVX2)
 bool has_avx2() {
   // (Also before the constructors of other files have run.)

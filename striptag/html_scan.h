@@ -28,6 +28,11 @@ std::size_t plain_span_end_portable(const unsigned char* block, std::size_t from
 std::uint64_t stop_mask_portable(const unsigned char* block, std::size_t base,
                                  std::size_t length);
 
+/// Bit k set when block[base + k] is a '>' (before `length`), one byte at a
+/// time: where tags close.
+std::uint64_t close_mask_portable(const unsigned char* block, std::size_t base,
+                                  std::size_t length);
+
 #if defined(__SSE2__)
 
 namespace html_scan_detail {
@@ -74,6 +79,20 @@ inline std::size_t plain_span_end(const unsigned char* block, std::size_t from,
     e += 16;
   }
   return plain_span_end_portable(block, e, limit, length);
+}
+
+/// The same as close_mask_portable, sixteen bytes at a time.
+inline std::uint64_t close_mask(const unsigned char* block, std::size_t base, std::size_t length) {
+  if (base + 64 > length) return close_mask_portable(block, base, length);
+  const __m128i close = _mm_set1_epi8('>');
+  std::uint64_t mask = 0;
+  for (std::size_t k = 0; k < 4; ++k) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(block + base + 16 * k));
+    mask |= static_cast<std::uint64_t>(
+                static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, close))))
+            << (16 * k);
+  }
+  return mask;
 }
 
 /// The same as stop_mask_portable, sixteen bytes at a time.
@@ -135,6 +154,21 @@ namespace html_scan_detail {
          static_cast<std::uint64_t>(html_scan_detail::stop_bits32(p + 32)) << 32;
 }
 
+/// The same as close_mask_portable, 32 bytes at a time. Only where
+/// has_avx2() said true.
+[[gnu::target("avx2")]] inline std::uint64_t close_mask_avx2(const unsigned char* block,
+                                                             std::size_t base, std::size_t length) {
+  if (base + 64 > length) return close_mask_portable(block, base, length);
+  const __m256i close = _mm256_set1_epi8('>');
+  const __m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(block + base));
+  const __m256i high = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(block + base + 32));
+  return static_cast<std::uint64_t>(
+             static_cast<unsigned>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(low, close)))) |
+         static_cast<std::uint64_t>(
+             static_cast<unsigned>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(high, close))))
+             << 32;
+}
+
 /// True when the processor (and the system, which must save its registers)
 /// has AVX2.
 bool has_avx2();
@@ -150,6 +184,10 @@ inline std::size_t plain_span_end(const unsigned char* block, std::size_t from,
 
 inline std::uint64_t stop_mask(const unsigned char* block, std::size_t base, std::size_t length) {
   return stop_mask_portable(block, base, length);
+}
+
+inline std::uint64_t close_mask(const unsigned char* block, std::size_t base, std::size_t length) {
+  return close_mask_portable(block, base, length);
 }
 
 #endif
