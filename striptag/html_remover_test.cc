@@ -214,32 +214,30 @@ TEST(HtmlRemover, UnwrappedRemovalOnLargeBlocksMatchesTheByteAtATimeRemover) {
   }
 }
 
-TEST(HtmlRemover, StopMaskOfTheVectorUnitMatchesTheByteLoop) {
-  std::mt19937 rng(7);
+// The stop and '>' masks of a vector unit against the byte loops, at
+// random starts in generated pages (near their ends too).
+using MaskFunction = std::uint64_t (*)(const unsigned char*, std::size_t, std::size_t);
+void expect_masks_of_the_byte_loops(MaskFunction stop, MaskFunction close, unsigned seed) {
+  std::mt19937 rng(seed);
   for (int round = 0; round < 2000; ++round) {
     const std::string in = generated_page(&rng, 1 + rng() % 300);
     const auto* p = reinterpret_cast<const unsigned char*>(in.data());
     const std::size_t base = rng() % in.size();
-    ASSERT_EQ(stop_mask(p, base, in.size()), stop_mask_portable(p, base, in.size()))
+    ASSERT_EQ(stop(p, base, in.size()), stop_mask_portable(p, base, in.size()))
         << "round " << round;
-    ASSERT_EQ(close_mask(p, base, in.size()), close_mask_portable(p, base, in.size()))
+    ASSERT_EQ(close(p, base, in.size()), close_mask_portable(p, base, in.size()))
         << "round " << round;
   }
+}
+
+TEST(HtmlRemover, StopMaskOfTheVectorUnitMatchesTheByteLoop) {
+  expect_masks_of_the_byte_loops(stop_mask, close_mask, 7);
 }
 
 TEST(HtmlRemover, StopMaskOfTheWiderUnitMatchesTheByteLoop) {
 #if defined(STRIPTAG_HTML_SCAN_AVX2)
   if (!has_avx2()) GTEST_SKIP() << "the processor has no AVX2";
-  std::mt19937 rng(9);
-  for (int round = 0; round < 2000; ++round) {
-    const std::string in = generated_page(&rng, 1 + rng() % 300);
-    const auto* p = reinterpret_cast<const unsigned char*>(in.data());
-    const std::size_t base = rng() % in.size();
-    ASSERT_EQ(stop_mask_avx2(p, base, in.size()), stop_mask_portable(p, base, in.size()))
-        << "round " << round;
-    ASSERT_EQ(close_mask_avx2(p, base, in.size()), close_mask_portable(p, base, in.size()))
-        << "round " << round;
-  }
+  expect_masks_of_the_byte_loops(stop_mask_avx2, close_mask_avx2, 9);
   EXPECT_TRUE(remove_html_scans_wider());
 #else
   GTEST_SKIP() << "this build has no wider unit than the baseline";
