@@ -335,8 +335,9 @@ inline void take_byte(const unsigned char* block, std::size_t length, int width,
 // are copied whole. The positions live in locals (registers), not in the
 // cursor, which the byte stores to `out` could otherwise alias. Returns
 // the output length; the column is the distance from the last line break.
-// `Scan` gives the stop masks (of one instruction set): the function is
-// compiled into one for each set, which inlines it whole.
+// `Scan` gives the masks (of the stops and of the '>' bytes) of one
+// instruction set: the function is compiled into one for each set, which
+// inlines it whole.
 template <typename Scan>
 [[gnu::always_inline]] inline std::size_t remove_unwrapped(const unsigned char* block,
                                                            std::size_t length,
@@ -431,12 +432,20 @@ template <typename Scan>
         continue;
       }
     }
+    // The rest (a blank after two written blanks, a run of five other
+    // bytes) byte by byte. A line break written there, if ever, sets the
+    // column to zero: no other step brings it down from far above.
     Cursor at;
     at.i = i;
     at.o = o;
+    at.column = std::int64_t{1} << 40;
     take_byte(block, length, 0, &at, out);
     i = at.i;
     o = at.o;
+    if (at.column == 0) {
+      broke = true;
+      line = o;
+    }
   }
   state->column = broke ? static_cast<std::int64_t>(o - line)
                         : state->column + static_cast<std::int64_t>(o);
