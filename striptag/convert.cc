@@ -254,7 +254,7 @@ void convert_blocks(ConversionFiles* files, const std::string& input_path) {
     files->to_empty = false;
     writing_behind = true;
     if (!read_ahead) read_ahead = new ReadAhead(kConversionBlockSize, kBlocksPerTransfer);
-    read_ahead->start(files->input, true);
+    read_ahead->start(files->input);
   }
 
   for (;;) {

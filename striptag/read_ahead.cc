@@ -16,21 +16,19 @@ ReadAhead::~ReadAhead() {
   thread_.join();
 }
 
-void ReadAhead::start(std::FILE* file, bool first_here) {
+void ReadAhead::start(std::FILE* file) {
   std::unique_lock<std::mutex> lock(mutex_);
   stop_ = false;
   next_fill_ = next_take_ = 0;
   handed_out_ = -1;
   for (Slot& s : slots_) s.full = false;
-  if (first_here) {
-    // The thread stays idle meanwhile: no file is set.
-    lock.unlock();
-    const bool more = fill(file, &slots_[0]);
-    lock.lock();
-    slots_[0].full = true;
-    next_fill_ = 1;
-    if (!more) stop_ = true;
-  }
+  // The thread stays idle meanwhile: no file is set.
+  lock.unlock();
+  const bool more = fill(file, &slots_[0]);
+  lock.lock();
+  slots_[0].full = true;
+  next_fill_ = 1;
+  if (!more) stop_ = true;
   file_ = file;
   const bool wake = !stop_;
   lock.unlock();

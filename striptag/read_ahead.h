@@ -25,11 +25,11 @@ class ReadAhead {
   ReadAhead& operator=(const ReadAhead&) = delete;
 
   /// Starts reading `file` from its current position. The stream must not
-  /// be touched by the caller until finish(). With `first_here` the first
-  /// read is made on the caller's thread before start() returns, and the
-  /// thread is woken only when the input goes on after it: a file of up to
-  /// `blocks_per_read` blocks (most files) is read without a hand-over.
-  void start(std::FILE* file, bool first_here = false);
+  /// be touched by the caller until finish(). The first read is made on the
+  /// caller's thread before start() returns, and the thread is woken only
+  /// when the input goes on after it: a file of up to `blocks_per_read`
+  /// blocks (most files) is read without a hand-over.
+  void start(std::FILE* file);
 
   /// The next block: its bytes, whether the input ended with it, whether a
   /// read failed in it. The bytes stay valid until the next call of take()
