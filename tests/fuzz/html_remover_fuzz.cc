@@ -7,7 +7,9 @@
 // carried from block to block, and each block and its output area are
 // allocated at exactly their sizes, so that any read or write outside them
 // shows under the address sanitizer. Small blocks put the block edges in
-// the middle of tags, entities, dot and blank runs.
+// the middle of tags, entities, dot and blank runs. Every block's text is
+// also made by the first, byte-at-a-time remover (and, without a width, by
+// the baseline vector unit): the three must give the same bytes.
 #include <climits>
 #include <cstddef>
 #include <cstdint>
@@ -17,6 +19,7 @@
 #include "striptag/html_remover.h"
 #include "striptag/wide_text.h"
 #include "tests/fuzz/fuzz_input.h"
+#include "tests/reference/html_remover_reference.h"
 
 namespace {
 
@@ -65,6 +68,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
 
   HtmlRemoverState state;
+  HtmlRemoverState reference_state;
+  HtmlRemoverState baseline_state;
   std::string text;
   while (left > 0) {
     const std::size_t got = left < block_size ? left : block_size;
@@ -82,8 +87,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::vector<unsigned char> out(kHtmlOutputFactor * length);
     const std::size_t n = remove_html(in.data(), length, width, &state, out.data());
     fuzz::check(n <= kHtmlOutputFactor * length, "output beyond its area");
-    text.append(reinterpret_cast<const char*>(out.data()), n);
+    const std::string block_text(reinterpret_cast<const char*>(out.data()), n);
+    text += block_text;
+    std::vector<unsigned char> other(kHtmlOutputFactor * length);
+    const std::size_t r =
+        remove_html_reference(in.data(), length, width, &reference_state, other.data());
+    fuzz::check(std::string(reinterpret_cast<const char*>(other.data()), r) == block_text,
+                "text differs from the byte-at-a-time remover's");
+    if (width <= 0) {
+      const std::size_t b = remove_html_baseline(in.data(), length, &baseline_state, other.data());
+      fuzz::check(std::string(reinterpret_cast<const char*>(other.data()), b) == block_text,
+                  "text differs from the baseline unit's");
+    }
   }
   check_text(text, width, state.column);
+  fuzz::check(reference_state.column == state.column,
+              "column differs from the byte-at-a-time remover's");
   return 0;
 }
