@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Times STRIPTAG against the copy floor (and sed) on the generated corpus,
 # side by side in one hyperfine run per workload, with every output present
-# before each timing (the warm-up run makes them); then checks every copy
-# against the byte-at-a-time remover. Times colsift and repsift against
-# the grep floor (`grep -v -i -F metadata:` writing a file) in the same way
-# and shows their peak memory. Last, the micro-benchmarks.
+# before each timing (the warm-up run makes them) and a sync before it;
+# then checks every copy against the byte-at-a-time remover. Times colsift
+# and repsift against the grep floor (`grep -v -i -F metadata:` writing a
+# file) in the same way and shows their peak memory. Last, the
+# micro-benchmarks.
 #   usage: run_bench.sh <build-dir>
 #   BENCH_DIR   where the corpus lives (default <build-dir>/bench-corpus)
 #   BENCH_SCALE corpus size (1 = 400 MB tree, 400 MB file, 100,000 files,
@@ -36,7 +37,8 @@ time_workload() {
   local name=$1 dir=$2
   shift 2
   echo "== $name"
-  hyperfine --style basic --warmup 1 --runs "$runs" --export-json "$build/bench-$name.json" \
+  hyperfine --style basic --warmup 1 --runs "$runs" --prepare sync \
+    --export-json "$build/bench-$name.json" \
     -n STRIPTAG "$striptag '$dir' >/dev/null" \
     -n copy-floor "'$bin/bench/copy_floor' '$dir'" \
     "$@"
@@ -51,9 +53,11 @@ if wants striptag; then
   if [ -n "${BENCH_DOCS:-}" ]; then
     rm -rf "$corpus/docs"
     cp -r "$BENCH_DOCS" "$corpus/docs"
+    sync  # (the copy's write-out is not the first timing's)
     striptag_docs="$bin/STRIPTAG -.ini -v -r -f *.html -p"
     echo "== docs"
-    hyperfine --style basic --warmup 1 --runs "$runs" --export-json "$build/bench-docs.json" \
+    hyperfine --style basic --warmup 1 --runs "$runs" --prepare sync \
+      --export-json "$build/bench-docs.json" \
       -n STRIPTAG "$striptag_docs '$corpus/docs' >/dev/null" \
       -n copy-floor "'$bin/bench/copy_floor' '$corpus/docs'"
   fi
