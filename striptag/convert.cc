@@ -42,13 +42,14 @@ std::unique_ptr<unsigned char[]> output_spare;
 // ends (the run ends with exit(), which must not wait for the thread).
 ReadAhead* read_ahead = nullptr;
 
-// Writes the blocks after the first behind their conversion; made and
-// kept like the reader.
+// Writes the text of a file of more than one block behind its conversion
+// (and first empties an old copy reused in place); made and kept like the
+// reader.
 WriteBehind* write_behind = nullptr;
 
-// Converts the second half of each group of blocks of a long file beside
-// the converting thread, where the blocks convert independently; made and
-// kept like the reader.
+// Shares each group of blocks of a long file with the converting thread
+// (from the group's back while that thread takes from its front), where
+// the blocks convert independently; made and kept like the reader.
 SecondConverter* second_converter = nullptr;
 
 // The reader hands the stream back before anyone closes it.
