@@ -26,27 +26,9 @@
 namespace platform {
 namespace {
 
-class DirListingTest : public ::testing::Test {
+class DirListingTest : public TempRootTest {
  protected:
-  void SetUp() override {
-    root_ = make_temp_root("dlist");
-    ASSERT_FALSE(root_.empty());
-  }
-  void TearDown() override {
-    if (!remove_temp_root(root_)) ADD_FAILURE() << "could not remove " << root_;
-  }
-
-  void file(const std::string& rel, std::size_t size = 0) {
-    std::FILE* f = std::fopen((root_ + rel).c_str(), "wb");
-    ASSERT_NE(f, nullptr) << rel;
-    std::string data(size, 'x');
-    ASSERT_EQ(std::fwrite(data.data(), 1, data.size(), f), data.size());
-    std::fclose(f);
-  }
-  void dir(const std::string& rel) { ASSERT_EQ(mkdir((root_ + rel).c_str(), 0777), 0) << rel; }
-  void link(const std::string& target, const std::string& rel) {
-    ASSERT_EQ(symlink(target.c_str(), (root_ + rel).c_str()), 0) << rel;
-  }
+  DirListingTest() : TempRootTest("dlist") {}
 
   // "name" for a file, "name/" for a directory, "name:size" with sizes.
   static std::vector<std::string> drain(DirSearch* search, bool sizes) {
@@ -71,8 +53,6 @@ class DirListingTest : public ::testing::Test {
     if (!search.start(listing, pattern, recheck)) return {};
     return drain(&search, recheck != DirSearch::Recheck::kNone);
   }
-
-  std::string root_;
 };
 
 using Names = std::vector<std::string>;

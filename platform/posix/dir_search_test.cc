@@ -21,30 +21,12 @@ namespace platform {
 namespace {
 
 // A fresh directory tree under the temporary directory, removed afterwards.
-class DirSearchTest : public ::testing::Test {
+class DirSearchTest : public TempRootTest {
  protected:
-  void SetUp() override {
-    root_ = make_temp_root("dsearch");
-    ASSERT_FALSE(root_.empty());
-  }
-  void TearDown() override {
-    if (!remove_temp_root(root_)) ADD_FAILURE() << "could not remove " << root_;
-  }
+  DirSearchTest() : TempRootTest("dsearch") {}
   void chmod_all() {
     std::string cmd = "chmod -R u+rwx '" + root_ + "' 2>/dev/null";
     (void)std::system(cmd.c_str());
-  }
-
-  void file(const std::string& rel, std::size_t size = 0) {
-    std::FILE* f = std::fopen((root_ + rel).c_str(), "wb");
-    ASSERT_NE(f, nullptr) << rel;
-    std::string data(size, 'x');
-    ASSERT_EQ(std::fwrite(data.data(), 1, data.size(), f), data.size());
-    std::fclose(f);
-  }
-  void dir(const std::string& rel) { ASSERT_EQ(mkdir((root_ + rel).c_str(), 0777), 0) << rel; }
-  void link(const std::string& target, const std::string& rel) {
-    ASSERT_EQ(symlink(target.c_str(), (root_ + rel).c_str()), 0) << rel;
   }
 
   // "name" for a file, "name/" for a directory, in the search's order.
@@ -56,8 +38,6 @@ class DirSearchTest : public ::testing::Test {
     while (search.next(&e)) out.push_back(e.is_dir ? e.name + "/" : e.name);
     return out;
   }
-
-  std::string root_;
 };
 
 using Names = std::vector<std::string>;

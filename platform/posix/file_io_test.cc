@@ -21,15 +21,9 @@
 namespace platform {
 namespace {
 
-class CreateOutputTest : public ::testing::Test {
+class CreateOutputTest : public TempRootTest {
  protected:
-  void SetUp() override {
-    root_ = make_temp_root("cout");
-    ASSERT_FALSE(root_.empty());
-  }
-  void TearDown() override {
-    if (!remove_temp_root(root_)) ADD_FAILURE() << "could not remove " << root_;
-  }
+  CreateOutputTest() : TempRootTest("cout") {}
 
   void write(const std::string& path, const std::string& bytes) {
     std::FILE* f = std::fopen(path.c_str(), "wb");
@@ -60,8 +54,6 @@ class CreateOutputTest : public ::testing::Test {
     ASSERT_EQ(existed, previous_taken);
     std::fclose(f);
   }
-
-  std::string root_;
 };
 
 // What stands at the output's name, and how it must be left.
@@ -102,7 +94,7 @@ TEST_F(CreateOutputTest, WhateverStandsAtTheNameIsReplacedNeverWrittenThrough) {
        }},
       {"a file with a second name",
        [](const std::string& dir, const std::string& out) {
-         return put(dir + "input", "evidence") && link((dir + "input").c_str(), out.c_str()) == 0;
+         return put(dir + "input", "evidence") && ::link((dir + "input").c_str(), out.c_str()) == 0;
        },
        true, [](const std::string& dir) { EXPECT_EQ(read(dir + "input"), "evidence"); }, true},
       {"a link to a file",

@@ -20,22 +20,9 @@
 namespace platform {
 namespace {
 
-class FsTest : public ::testing::Test {
+class FsTest : public TempRootTest {
  protected:
-  void SetUp() override {
-    root_ = make_temp_root("fs");
-    ASSERT_FALSE(root_.empty());
-  }
-  void TearDown() override {
-    if (!remove_temp_root(root_)) ADD_FAILURE() << "could not remove " << root_;
-  }
-  void file(const std::string& rel, const std::string& data) {
-    std::FILE* f = std::fopen((root_ + rel).c_str(), "wb");
-    ASSERT_NE(f, nullptr) << rel;
-    ASSERT_EQ(std::fwrite(data.data(), 1, data.size(), f), data.size());
-    std::fclose(f);
-  }
-  std::string root_;
+  FsTest() : TempRootTest("fs") {}
 };
 
 TEST_F(FsTest, ExistenceAndDirectories) {

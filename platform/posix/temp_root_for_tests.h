@@ -4,7 +4,12 @@
 #define PLATFORM_POSIX_TEMP_ROOT_FOR_TESTS_H_
 
 #include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <gtest/gtest.h>
+
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -30,6 +35,38 @@ inline bool remove_temp_root(const std::string& root) {
   const std::string cmd = "chmod -R u+rwx '" + root + "' 2>/dev/null; rm -rf '" + root + "'";
   return std::system(cmd.c_str()) == 0;
 }
+
+/// A test fixture with a fresh directory `root_` (ending in '/') of its
+/// own, removed afterwards, and makers of files, directories and links in
+/// it (paths relative to the root).
+class TempRootTest : public ::testing::Test {
+ protected:
+  explicit TempRootTest(const char* prefix) : prefix_(prefix) {}
+  void SetUp() override {
+    root_ = make_temp_root(prefix_);
+    ASSERT_FALSE(root_.empty());
+  }
+  void TearDown() override {
+    if (!remove_temp_root(root_)) ADD_FAILURE() << "could not remove " << root_;
+  }
+
+  void file(const std::string& rel, const std::string& data) {
+    std::FILE* f = std::fopen((root_ + rel).c_str(), "wb");
+    ASSERT_NE(f, nullptr) << rel;
+    ASSERT_EQ(std::fwrite(data.data(), 1, data.size(), f), data.size());
+    std::fclose(f);
+  }
+  void file(const std::string& rel, std::size_t size = 0) { file(rel, std::string(size, 'x')); }
+  void dir(const std::string& rel) { ASSERT_EQ(mkdir((root_ + rel).c_str(), 0777), 0) << rel; }
+  void link(const std::string& target, const std::string& rel) {
+    ASSERT_EQ(symlink(target.c_str(), (root_ + rel).c_str()), 0) << rel;
+  }
+
+  std::string root_;
+
+ private:
+  const char* prefix_;
+};
 
 }  // namespace platform
 
