@@ -31,28 +31,28 @@ void WriteBehind::run() {
   std::unique_lock<std::mutex> lock(mutex_);
   for (;;) {
     changed_.wait(lock, [this] { return quit_ || data_ != nullptr || empty_; });
-    if (empty_) {
-      std::FILE* file = file_;
-      lock.unlock();
-      const bool ok = platform::empty_output(file);
-      lock.lock();
-      if (!ok) failed_ = true;
-      empty_ = false;
-      lock.unlock();
-      changed_.notify_all();
-      lock.lock();
-      continue;
-    }
-    if (data_ == nullptr) return;  // quit, nothing pending
+    if (!empty_ && data_ == nullptr) return;  // quit, nothing pending
+    // One job at a time, outside the lock: the emptying first, then the
+    // block (not written after a failure: nothing more goes to the file).
+    const bool emptying = empty_;
+    std::FILE* file = file_;
     const unsigned char* data = data_;
     const std::size_t size = size_;
-    std::FILE* file = file_;
+    const bool skip = failed_;
     lock.unlock();
-    const bool ok = std::fwrite(data, 1, size, file) == size;
-    if (ok) note_written(file, size);
+    bool ok = true;
+    if (emptying) {
+      ok = platform::empty_output(file);
+    } else if (!skip) {
+      ok = std::fwrite(data, 1, size, file) == size;
+      if (ok) note_written(file, size);
+    }
     lock.lock();
     if (!ok) failed_ = true;
-    data_ = nullptr;
+    if (emptying)
+      empty_ = false;
+    else
+      data_ = nullptr;
     // (Woken outside the lock, the caller need not wait for it.)
     lock.unlock();
     changed_.notify_all();
