@@ -3,6 +3,7 @@ BUILD      ?= build
 BUILD_SAN  ?= build-san
 BUILD_WIN  ?= build-win32
 BUILD_FUZZ ?= build-fuzz
+BUILD_BARE ?= build-bare
 JOBS       ?= 2
 CMAKE_ARGS ?=
 # make install: where the suite goes (DESTDIR, when set, is put in front).
@@ -17,8 +18,8 @@ FUZZ_TARGETS ?=
 MAKEFLAGS += --no-print-directory
 CONFIGURE  = cmake --log-level=WARNING -S .
 
-.PHONY: all build test test-normal test-sanitize test-windows fuzz bench demo clean \
-        install uninstall package
+.PHONY: all build test test-deps test-normal test-sanitize test-bare test-windows fuzz bench \
+        demo clean install uninstall package
 
 all: build
 
@@ -28,16 +29,38 @@ build:
 	  -DCMAKE_INSTALL_PREFIX=$(PREFIX) $(CMAKE_ARGS)
 	cmake --build $(BUILD) -j $(JOBS)
 
-test-normal: build
+# The Debian packages the tests use (tools/packages.txt), installed when
+# missing where this user may install them (root, or sudo without a
+# password; SUITE_NO_INSTALL=1 turns it off); otherwise named, and the tests
+# that need them skip.
+test-deps:
+	@bash tools/install-packages.sh build test
+
+# Stops with the reason (GoogleTest missing) when the configuration of
+# build directory $(1) could not set up the tests.
+tests_configured = $(if $(wildcard $(1)/tests-not-built.txt),$(error $(shell cat $(1)/tests-not-built.txt)))
+
+test-normal: test-deps build
+	$(call tests_configured,$(BUILD))
 	cmake --build $(BUILD) -j $(JOBS) --target suite_tests
 	bash tools/run-tests.sh $(BUILD) normal
 
-test-sanitize:
+test-sanitize: test-deps
 	$(CONFIGURE) -B $(BUILD_SAN) -DCMAKE_BUILD_TYPE=Debug -DSUITE_SANITIZE=ON $(CMAKE_ARGS)
+	$(call tests_configured,$(BUILD_SAN))
 	cmake --build $(BUILD_SAN) -j $(JOBS) --target all suite_tests
 	bash tools/run-tests.sh $(BUILD_SAN) sanitize
 
 test: test-normal test-sanitize
+
+# The tests as a machine without the optional test packages runs them: they
+# are hidden from CMake and from the tests' PATH (tools/hide-packages.sh).
+test-bare:
+	$(CONFIGURE) -B $(BUILD_BARE) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSUITE_HIDE_OPTIONAL=ON \
+	  $(CMAKE_ARGS)
+	$(call tests_configured,$(BUILD_BARE))
+	cmake --build $(BUILD_BARE) -j $(JOBS) --target all suite_tests
+	bash tools/run-tests.sh $(BUILD_BARE) bare
 
 # The 32-bit Windows build (MinGW-w64), tested under Wine in a fresh prefix.
 test-windows:
@@ -50,6 +73,7 @@ test-windows:
 # The libFuzzer targets (clang), each run FUZZ_SECONDS on a scratch copy of
 # its seed corpus; fails on any finding, kept in $(BUILD_FUZZ)/artifacts/.
 fuzz:
+	@bash tools/install-packages.sh build fuzz
 	CC=clang CXX=clang++ cmake -S . -B $(BUILD_FUZZ) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	  -DSUITE_FUZZ=ON $(CMAKE_ARGS)
 	cmake --build $(BUILD_FUZZ) -j $(JOBS) --target fuzz_targets
@@ -58,6 +82,7 @@ fuzz:
 # Speed against the copy floor on a generated corpus (about 1.2 GB in
 # $(BUILD)/bench-corpus; BENCH_SCALE=0.1 for a tenth), and micro-benchmarks.
 bench:
+	@bash tools/install-packages.sh build bench
 	$(CONFIGURE) -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_ARGS)
 	cmake --build $(BUILD) -j $(JOBS) --target bench_programs
 	bash bench/run_bench.sh $(BUILD)
@@ -66,21 +91,18 @@ demo: build
 	sh samples/demo.sh $(BUILD)/bin
 
 # Installs under $(DESTDIR)$(PREFIX); the files laid down, DESTDIR
-# included, are listed in $(MANIFEST), which `make uninstall` removes again.
-MANIFEST = $(BUILD)/installed-files.txt
+# included, are listed in $(BUILD)/installed-files.txt and the directories
+# made for them in $(BUILD)/installed-dirs.txt: `make uninstall` removes the
+# files, then those directories that are empty afterwards.
 install: build
-	DESTDIR=$(DESTDIR) cmake --build $(BUILD) --target install
-	@sed 's|^|$(DESTDIR)|' $(BUILD)/install_manifest.txt > $(MANIFEST)
-	@echo "installed files listed in $(MANIFEST)"
+	bash tools/install-tree.sh install $(BUILD) "$(DESTDIR)" $(PREFIX)
 
 uninstall:
-	@test -f $(MANIFEST) || { echo "nothing to uninstall: no $(MANIFEST)" >&2; exit 1; }
-	@tr '\n' '\0' < $(MANIFEST) | xargs -0 rm -fv
-	@rm -f $(MANIFEST)
+	bash tools/install-tree.sh uninstall $(BUILD)
 
 # A Debian package of the suite in $(BUILD)/package/.
 package: build
 	cmake --build $(BUILD) --target package
 
 clean:
-	rm -rf $(BUILD) $(BUILD_SAN) $(BUILD_FUZZ)
+	rm -rf $(BUILD) $(BUILD_SAN) $(BUILD_FUZZ) $(BUILD_BARE)

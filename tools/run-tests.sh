@@ -4,18 +4,20 @@
 # <build>/test-results/). With SUITE_NO_SKIPS=1 in the environment (CI sets
 # it, having installed everything the tests use) a skipped case fails the
 # run, unless tests/allowed-skips.txt allows it for this kind of build.
-#   usage: run-tests.sh <build-dir> <normal|sanitize|windows>
+#   usage: run-tests.sh <build-dir> <normal|sanitize|bare|windows>
 set -uo pipefail
 
 build=${1:?build directory}
-kind=${2:?kind of build: normal, sanitize or windows}
+kind=${2:?kind of build: normal, sanitize, bare or windows}
 here=$(cd "$(dirname "$0")/.." && pwd)
 allowed=$here/tests/allowed-skips.txt
 results=$build/test-results
 
 rm -rf "$results"
-ctest --test-dir "$build" --output-on-failure --no-tests=error
-rc=$?
+log=$(mktemp)
+trap 'rm -f "$log"' EXIT
+ctest --test-dir "$build" --output-on-failure --no-tests=error | tee "$log"
+rc=${PIPESTATUS[0]}
 
 # One line per skipped case: "Suite.Case<TAB>reason" (the reason without
 # the file:line that GoogleTest puts in front of it).
@@ -34,6 +36,15 @@ skipped=$(cat "$results"/*.xml 2>/dev/null | awk '
     msg = attr($0, "message"); sub(/^[^&]*&#x0A;/, "", msg)
     printf "%s\t%s\n", name, unescape(msg); name = ""
   }')
+# A whole CTest test that skipped (a script's exit 77): "ctest.NAME", with
+# the reason the script gave on a line "skipped: ..." (from CTest's log).
+for name in $(sed -n 's/^ *[0-9]*\/[0-9]* Test *#[0-9]*: \([^ ]*\) .*\*\*\*Skipped.*/\1/p' "$log"); do
+  reason=$(awk -v t="$name" '$0 ~ "^[0-9]+/[0-9]+ Test: " t "$" { on = 1; next }
+                             on && /^skipped: / { sub(/^skipped: /, ""); print; exit }
+                             on && /^[0-9]+\/[0-9]+ Test: / { exit }' \
+             "$build/Testing/Temporary/LastTest.log" 2>/dev/null)
+  skipped=$(printf '%s\nctest.%s\t%s' "$skipped" "$name" "${reason:-skipped}" | sed '/^$/d')
+done
 
 # True when the allow-list lets case $1 skip in this kind of build.
 allowed_here() {
@@ -41,7 +52,8 @@ allowed_here() {
   [ -f "$allowed" ] || return 1
   while read -r build_kind pattern _; do
     case $build_kind in ''|'#'*) continue ;; esac
-    [ "$build_kind" = "*" ] || [ "$build_kind" = "$kind" ] || continue
+    # The kind column: "*", or kinds of build joined by commas.
+    [ "$build_kind" = "*" ] || [[ ",$build_kind," == *",$kind,"* ]] || continue
     # shellcheck disable=SC2053  # the pattern is a glob on purpose
     [[ $1 == $pattern ]] && return 0
   done < "$allowed"

@@ -69,7 +69,10 @@ void remove_tree(int dir_fd, const char* name) {
   struct stat st;
   if (fstatat(dir_fd, name, &st, AT_SYMLINK_NOFOLLOW) != 0) return;
   if (S_ISDIR(st.st_mode)) {
-    fchmodat(dir_fd, name, 0700, 0);
+    // Where the rights cannot be given back the opening below fails and
+    // the removal of this directory with it; nothing more can be done.
+    if (fchmodat(dir_fd, name, 0700, 0) != 0) {
+    }
     const int fd = openat(dir_fd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (fd >= 0) {
       std::vector<std::string> names;
@@ -102,6 +105,11 @@ bool programs_sanitized() {
 bool unprivileged_prefix(std::string* prefix, std::string* why) {
   prefix->clear();
   if (geteuid() != 0) return true;
+  if (shell("command -v setpriv >/dev/null 2>&1") != 0) {
+    *why = "the tests run as root, and setpriv, which drops to an unprivileged user, is missing "
+           "(Debian package util-linux)";
+    return false;
+  }
   if (shell("setpriv --reuid=65534 --regid=65534 --clear-groups true 2>/dev/null") != 0) {
     *why = "the tests run as root, and setpriv cannot drop to an unprivileged user here";
     return false;

@@ -106,8 +106,6 @@ std::string oracle_text(const std::string& page) {
   return std::string(out.data(), sink.position());
 }
 
-#endif  // SUITE_HAVE_GUMBO
-
 // The first difference of two texts, with some context, for a failure.
 std::string first_difference(const std::string& a, const std::string& b) {
   std::size_t i = 0;
@@ -116,6 +114,8 @@ std::string first_difference(const std::string& a, const std::string& b) {
   return "at byte " + std::to_string(i) + "\n  tokenizer: ..." + a.substr(from, 120) +
          "\n  tree:      ..." + b.substr(from, 120);
 }
+
+#endif  // SUITE_HAVE_GUMBO
 
 // Pages of every construct the tokenizer knows, nested as a careful author
 // nests them (the tree builder moves misplaced text, which a stream cannot
@@ -364,6 +364,7 @@ TEST(TextOracle, GeneratedPagesGiveTheTreesText) {
 #endif
 }
 
+#ifdef SUITE_HAVE_GUMBO
 // Every .html file under `root`, sorted, that is valid UTF-8 (gumbo reads
 // nothing else), up to `budget` bytes in all.
 std::vector<fs::path> real_pages(const fs::path& root, std::size_t budget) {
@@ -401,6 +402,7 @@ bool valid_utf8(const std::string& s) {
   }
   return true;
 }
+#endif  // SUITE_HAVE_GUMBO
 
 TEST(TextOracle, RealPagesGiveTheTreesText) {
 #ifndef SUITE_HAVE_GUMBO
