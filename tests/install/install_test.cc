@@ -51,6 +51,41 @@ TEST(ManPages, PassMandocLint) {
   }
 }
 
+// The pages name the system in their footer, and their header reads as a
+// Linux manual's, not "BSD General Commands Manual" (what groff before 1.23
+// makes of an mdoc page unless told otherwise), in each formatter here.
+TEST(ManPages, HeaderAndFooterNameNoBsd) {
+  struct Formatter {
+    const char* tool;
+    const char* command;  // the page's path follows
+  };
+  const Formatter formatters[] = {{"mandoc", "mandoc -Tascii "},
+                                  {"groff", "groff -mandoc -Tascii -P-c "}};
+  int used = 0;
+  for (const Formatter& f : formatters) {
+    if (!have(f.tool)) continue;
+    ++used;
+    for (const char* program : kPrograms) {
+      std::string out;
+      ASSERT_EQ(capture(std::string(f.command) + quoted(page(program)), &out), 0) << out;
+      const std::string upper = [&] {
+        std::string u = program;
+        for (char& c : u) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        return u;
+      }();
+      const std::string first = out.substr(0, out.find('\n'));
+      EXPECT_NE(first.find(upper + "(1)"), std::string::npos) << f.tool << ": " << first;
+      EXPECT_NE(first.find("General Commands Manual"), std::string::npos) << f.tool << ": " << first;
+      EXPECT_EQ(first.find("BSD"), std::string::npos) << f.tool << ": " << first;
+      std::string trimmed = out;
+      while (!trimmed.empty() && (trimmed.back() == '\n' || trimmed.back() == ' ')) trimmed.pop_back();
+      const std::string last = trimmed.substr(trimmed.rfind('\n') + 1);
+      EXPECT_EQ(last.rfind("Linux", 0), 0u) << f.tool << ": " << last;
+    }
+  }
+  if (used == 0) GTEST_SKIP() << "mandoc missing (Debian package mandoc)";
+}
+
 // The letters of STRIPTAG's option table, read from the parser's switch,
 // so that a letter added there must be documented too.
 std::set<std::string> option_letters() {
@@ -108,34 +143,81 @@ TEST(Install, LaysOutProgramsPagesCompletionAndDocs) {
       << "only the programs go to bin/";
   for (const char* program : kPrograms) {
     const std::string name = program;
-    EXPECT_EQ(read_file(usr + "/share/man/man1/" + name + ".1"), read_file(page(name)));
+    std::string man;
+    EXPECT_EQ(capture("gzip -dc " + quoted(usr + "/share/man/man1/" + name + ".1.gz"), &man), 0)
+        << name;
+    EXPECT_EQ(man, read_file(page(name))) << "the page, compressed";
     EXPECT_TRUE(e2e::file_exists(usr + "/share/bash-completion/completions/" + name)) << name;
     const RunResult r = e2e::run(usr + "/bin/" + name, {"--version"});
     EXPECT_EQ(r.exit_code, 0) << name;
     EXPECT_EQ(r.out, name + " " SUITE_VERSION "\n");
   }
   const std::string doc = usr + "/share/doc/text-suite/";
-  for (const char* file : {"README.md", "LICENSE", "CHANGELOG.md", "samples/demo.sh",
-                           "samples/web/index.htm", "samples/export_list.txt"})
+  for (const char* file : {"README.md", "copyright", "changelog.gz", "changelog.Debian.gz",
+                           "samples/demo.sh", "samples/web/index.htm", "samples/export_list.txt"})
     EXPECT_TRUE(e2e::file_exists(doc + file)) << file;
+  std::string changes;
+  EXPECT_EQ(capture("gzip -dc " + quoted(doc + "changelog.gz"), &changes), 0);
+  EXPECT_EQ(changes, read_file(kSource + "/CHANGELOG.md"));
+  // The licence is in the copyright file, whole.
+  const std::string copyright = read_file(doc + "copyright");
+  EXPECT_EQ(copyright.rfind("Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/", 0),
+            0u);
+  EXPECT_NE(copyright.find("License: Expat\n Permission is hereby granted"), std::string::npos);
+  EXPECT_FALSE(e2e::file_exists(doc + "LICENSE")) << "a second licence file";
 }
 
-TEST(Package, DebianPackageInstallsAndRuns) {
-  if (!have("dpkg-deb") || !have("dpkg-shlibdeps"))
-    GTEST_SKIP() << "dpkg-deb or dpkg-shlibdeps missing (Debian package dpkg-dev)";
-  TempDir work;
+// make uninstall removes what make install laid down and the directories
+// that install made, but never a directory that was there before, nor
+// anything else in it.
+TEST(Install, UninstallRemovesFilesAndTheDirectoriesItMade) {
+  TempDir root, record;
+  const std::string kept = root / "usr/share/doc/other";
+  ASSERT_EQ(e2e::shell("mkdir -p " + quoted(kept) + " && echo x > " + quoted(kept + "/file")), 0);
   std::string out;
-  ASSERT_EQ(capture("cd " + quoted(kBuild) + " && " + quoted(CPACK_COMMAND) +
-                        " -G DEB -B " + quoted(work.path()),
+  const std::string script = "bash " + quoted(kSource + "/tools/install-tree.sh");
+  ASSERT_EQ(capture(script + " install " + quoted(kBuild) + " " + quoted(root.path()) + " /usr " +
+                        quoted(record.path()),
                     &out),
             0)
       << out;
-  const std::string deb = work / ("text-suite_" SUITE_VERSION "_" + [] {
-    std::string arch;
-    capture("dpkg --print-architecture | tr -d '\\n'", &arch);
-    return arch;
-  }() + ".deb");
-  ASSERT_TRUE(e2e::file_exists(deb)) << out;
+  ASSERT_TRUE(e2e::file_exists(root / "usr/bin/STRIPTAG")) << out;
+  // A second install keeps the record of the directories the first made.
+  ASSERT_EQ(capture(script + " install " + quoted(kBuild) + " " + quoted(root.path()) + " /usr " +
+                        quoted(record.path()),
+                    &out),
+            0)
+      << out;
+  ASSERT_EQ(capture(script + " uninstall " + quoted(kBuild) + " " + quoted(record.path()), &out), 0)
+      << out;
+  std::string left;
+  capture("cd " + quoted(root.path()) + " && find . | sort", &left);
+  EXPECT_EQ(left, "." "\n./usr\n./usr/share\n./usr/share/doc\n./usr/share/doc/other\n"
+                  "./usr/share/doc/other/file\n");
+  EXPECT_FALSE(e2e::file_exists(record / "installed-files.txt"));
+}
+
+// Makes the Debian package of the build under test in `work`; the path of
+// the .deb, or "" with what cpack said in `out`.
+std::string make_deb(const TempDir& work, std::string* out) {
+  if (capture("cd " + quoted(kBuild) + " && " + quoted(CPACK_COMMAND) + " -G DEB -B " +
+                  quoted(work.path()),
+              out) != 0)
+    return "";
+  std::string arch;
+  capture("dpkg --print-architecture | tr -d '\\n'", &arch);
+  const std::string deb = work / ("text-suite_" SUITE_VERSION "-1_" + arch + ".deb");
+  return e2e::file_exists(deb) ? deb : "";
+}
+
+const char* const kNoDpkgDev = "dpkg-deb or dpkg-shlibdeps missing (Debian package dpkg-dev)";
+
+TEST(Package, DebianPackageInstallsAndRuns) {
+  if (!have("dpkg-deb") || !have("dpkg-shlibdeps")) GTEST_SKIP() << kNoDpkgDev;
+  TempDir work;
+  std::string out;
+  const std::string deb = make_deb(work, &out);
+  ASSERT_NE(deb, "") << out;
 
   std::string depends;
   ASSERT_EQ(capture("dpkg-deb -f " + quoted(deb) + " Depends", &depends), 0) << depends;
@@ -160,8 +242,33 @@ TEST(Package, DebianPackageInstallsAndRuns) {
     EXPECT_EQ(help.exit_code, c.help_code) << name;
     EXPECT_NE(help.out.find(c.help_text), std::string::npos) << name << ":\n" << help.out;
     EXPECT_EQ(e2e::run(exe, {"--version"}).out, name + " " SUITE_VERSION "\n");
-    EXPECT_TRUE(e2e::file_exists(work / ("root/usr/share/man/man1/" + name + ".1"))) << name;
+    EXPECT_TRUE(e2e::file_exists(work / ("root/usr/share/man/man1/" + name + ".1.gz"))) << name;
   }
+
+  std::string maintainer;
+  capture("dpkg-deb -f " + quoted(deb) + " Maintainer", &maintainer);
+  EXPECT_EQ(maintainer.find("localhost"), std::string::npos) << maintainer;
+}
+
+// Debian's own check of the package: no error and no warning. Its notes
+// (informational tags) are not asked about, and one warning is not: the
+// package is not uploaded to Debian, so its first change log entry closes
+// no bug asking for it (lintian's own text says the warning may then be
+// ignored).
+TEST(Package, LintianAcceptsIt) {
+  if (!have("dpkg-deb") || !have("dpkg-shlibdeps")) GTEST_SKIP() << kNoDpkgDev;
+  if (!have("lintian")) GTEST_SKIP() << "lintian missing (Debian package lintian)";
+  TempDir work;
+  std::string out;
+  const std::string deb = make_deb(work, &out);
+  ASSERT_NE(deb, "") << out;
+  EXPECT_EQ(capture("lintian --fail-on error,warning --suppress-tags initial-upload-closes-no-bugs " +
+                        quoted(deb),
+                    &out),
+            0)
+      << out;
+  EXPECT_EQ(out.find("W: "), std::string::npos) << out;
+  EXPECT_EQ(out.find("E: "), std::string::npos) << out;
 }
 
 // What bash offers for a command line; the last word is being completed.
