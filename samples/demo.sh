@@ -19,6 +19,19 @@ for f in web/index.htm.ttx web/about/history.htm.ttx; do
   echo
 done
 
+# The readable-text mode on a second copy of the same tree: the page's own
+# character set decoded (the UTF-16 page too), character references
+# resolved, block elements ending lines, written as UTF-8.
+cp -R "$here/web" "$scratch/web-text"
+echo
+echo "== STRIPTAG --text -r -f '*.htm' -p $scratch/web-text  (readable text)"
+"$bin/STRIPTAG" --text -r -f '*.htm' -p "$scratch/web-text"
+for f in web-text/index.htm.ttx web-text/about/history.htm.ttx; do
+  echo
+  echo "== $f (first lines):"
+  head -n 5 "$scratch/$f"
+done
+
 if [ -f "$here/demo_sift.sh" ]; then
   echo
   sh "$here/demo_sift.sh" "$bin" "$scratch"
