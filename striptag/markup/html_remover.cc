@@ -1,4 +1,4 @@
-#include "striptag/html_remover.h"
+#include "striptag/markup/html_remover.h"
 
 #include <cstdint>
 #include <cstring>
@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "striptag/html_scan.h"
+#include "striptag/markup/html_scan.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>

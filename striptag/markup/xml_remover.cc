@@ -1,8 +1,8 @@
-#include "striptag/xml_remover.h"
+#include "striptag/markup/xml_remover.h"
 
 #include <cstring>
 
-#include "striptag/byte_scan.h"
+#include "striptag/markup/byte_scan.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "striptag/xml_remover.h"
+#include "striptag/markup/xml_remover.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "striptag/html_remover.h"
-#include "striptag/html_scan.h"
+#include "striptag/markup/html_remover.h"
+#include "striptag/markup/html_scan.h"
 #include "tests/reference/html_remover_reference.h"
 
 #include <gtest/gtest.h>

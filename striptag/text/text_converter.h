@@ -8,10 +8,10 @@
 
 #include <cstddef>
 
-#include "striptag/text_charset.h"
-#include "striptag/text_decoder.h"
-#include "striptag/text_layout.h"
-#include "striptag/text_tokenizer.h"
+#include "striptag/text/text_charset.h"
+#include "striptag/text/text_decoder.h"
+#include "striptag/text/text_layout.h"
+#include "striptag/text/text_tokenizer.h"
 
 /// An output area of kTextOutputFactor * length + kTextOutputSlack bytes
 /// always holds the text of a block of `length` bytes, and the slack alone

@@ -1,9 +1,9 @@
-#include "striptag/text_decoder.h"
+#include "striptag/text/text_decoder.h"
 
 #include <cstdint>
 #include <cstring>
 
-#include "striptag/char_refs.h"
+#include "striptag/text/char_refs.h"
 
 namespace {
 

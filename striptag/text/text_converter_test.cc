@@ -1,12 +1,12 @@
-#include "striptag/text_converter.h"
+#include "striptag/text/text_converter.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <string>
 
-#include "striptag/char_refs.h"
-#include "striptag/text_tables.h"
+#include "striptag/text/char_refs.h"
+#include "striptag/text/text_tables.h"
 #include "tests/text_conversion_support.h"
 
 namespace {

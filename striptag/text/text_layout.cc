@@ -1,4 +1,4 @@
-#include "striptag/text_layout.h"
+#include "striptag/text/text_layout.h"
 
 #include <cstring>
 

@@ -1,4 +1,4 @@
-#include "striptag/char_refs.h"
+#include "striptag/text/char_refs.h"
 
 #include <algorithm>
 #include <cstring>

@@ -7,7 +7,7 @@
 #include <cstddef>
 
 #include "platform/charset.h"
-#include "striptag/text_charset.h"
+#include "striptag/text/text_charset.h"
 
 /// Takes the decoded text piece by piece; every piece is valid UTF-8 and
 /// ends with a whole character.

@@ -1,12 +1,12 @@
-#include "striptag/second_converter.h"
+#include "striptag/pipeline/second_converter.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "striptag/html_remover.h"
-#include "striptag/wide_text.h"
+#include "striptag/markup/html_remover.h"
+#include "striptag/markup/wide_text.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "striptag/char_refs.h"
-#include "striptag/text_layout.h"
+#include "striptag/text/char_refs.h"
+#include "striptag/text/text_layout.h"
 
 class TextTokenizer {
  public:

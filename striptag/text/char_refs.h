@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "striptag/text_tables.h"
+#include "striptag/text/text_tables.h"
 
 /// The longest reference name, ';' included.
 inline constexpr std::size_t kLongestReferenceName = 32;

@@ -1,4 +1,4 @@
-#include "striptag/wide_text.h"
+#include "striptag/markup/wide_text.h"
 
 std::size_t fold_wide(unsigned char* block, std::size_t length) {
   std::size_t kept = 0;

@@ -1,4 +1,4 @@
-#include "striptag/write_behind.h"
+#include "striptag/pipeline/write_behind.h"
 
 #include "platform/file_io.h"
 

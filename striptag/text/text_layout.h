@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <cstring>
 
-#include "striptag/char_refs.h"
+#include "striptag/text/char_refs.h"
 
 /// How the content of an element is read once its start tag is seen.
 enum class ContentKind : unsigned char {

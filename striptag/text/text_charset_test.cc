@@ -1,4 +1,4 @@
-#include "striptag/text_charset.h"
+#include "striptag/text/text_charset.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "striptag/html_scan.h"
+#include "striptag/markup/html_scan.h"
 
 bool is_stop_byte(const unsigned char* block, std::size_t pos, std::size_t length) {
   const unsigned char c = block[pos];

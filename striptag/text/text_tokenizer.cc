@@ -1,4 +1,4 @@
-#include "striptag/text_tokenizer.h"
+#include "striptag/text/text_tokenizer.h"
 
 #include <cstring>
 

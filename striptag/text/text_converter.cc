@@ -1,4 +1,4 @@
-#include "striptag/text_converter.h"
+#include "striptag/text/text_converter.h"
 
 #include <algorithm>
 #include <cstring>

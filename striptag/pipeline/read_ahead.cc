@@ -1,4 +1,4 @@
-#include "striptag/read_ahead.h"
+#include "striptag/pipeline/read_ahead.h"
 
 ReadAhead::ReadAhead(std::size_t block_size, std::size_t blocks_per_read)
     : block_size_(block_size), read_size_(block_size * blocks_per_read) {

@@ -1,9 +1,9 @@
-#include "striptag/second_converter.h"
+#include "striptag/pipeline/second_converter.h"
 
 #include <cstring>
 
-#include "striptag/html_remover.h"
-#include "striptag/wide_text.h"
+#include "striptag/markup/html_remover.h"
+#include "striptag/markup/wide_text.h"
 
 SecondConverter::SecondConverter(std::size_t output_size)
     : output_size_(output_size), text_(new unsigned char[kMaxBlocks * output_size]) {
