@@ -1,4 +1,4 @@
-#include "colsift/fold.h"
+#include "sift/fold.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "colsift/sift_io.h"
+#include "sift/sift_io.h"
 
 #include <algorithm>
 #include <csignal>
