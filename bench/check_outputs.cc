@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "striptag/html_remover.h"
-#include "striptag/wide_text.h"
+#include "striptag/markup/html_remover.h"
+#include "striptag/markup/wide_text.h"
 #include "tests/reference/html_remover_reference.h"
 
 namespace {

@@ -13,8 +13,8 @@
 #include "bench/corpus_sift.h"
 #include "colsift/record.h"
 #include "repsift/report.h"
-#include "striptag/html_remover.h"
-#include "striptag/xml_remover.h"
+#include "striptag/markup/html_remover.h"
+#include "striptag/markup/xml_remover.h"
 #include "tests/reference/html_remover_reference.h"
 
 namespace {

@@ -8,10 +8,10 @@
 
 #include "colsift/field_list.h"
 #include "colsift/record.h"
-#include "colsift/sift_io.h"
 #include "lib/generic7.h"
 #include "platform/console.h"
 #include "platform/fs.h"
+#include "sift/sift_io.h"
 
 // The library ends a run through this hook; colsift has nothing to tidy up.
 [[noreturn]] void fatal_exit(int reason) { std::exit(reason); }

@@ -1,6 +1,6 @@
 #include "colsift/field_list.h"
 
-#include "colsift/sift_io.h"
+#include "sift/sift_io.h"
 
 bool parse_field_line(const std::string& piece, FieldSpec* spec) {
   if (piece.size() < 6) return false;

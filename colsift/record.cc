@@ -4,9 +4,9 @@
 #include <cstring>
 #include <string_view>
 
-#include "colsift/fold.h"
-#include "colsift/sift_io.h"
 #include "platform/path.h"
+#include "sift/fold.h"
+#include "sift/sift_io.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "colsift/field_list.h"
-#include "colsift/sift_io.h"
+#include "sift/sift_io.h"
 
 /// Records shorter than this (line end counted) are skipped, not counted.
 inline constexpr std::size_t kMinRecordLength = 3;

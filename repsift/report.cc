@@ -2,8 +2,8 @@
 
 #include <string_view>
 
-#include "colsift/fold.h"
-#include "colsift/sift_io.h"
+#include "sift/fold.h"
+#include "sift/sift_io.h"
 
 namespace {
 

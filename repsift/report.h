@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "colsift/sift_io.h"
+#include "sift/sift_io.h"
 
 /// At most this many strings are taken; the rest is ignored.
 inline constexpr std::size_t kMaxRequests = 80;

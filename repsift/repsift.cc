@@ -6,10 +6,10 @@
 #include <string_view>
 #include <vector>
 
-#include "colsift/sift_io.h"
 #include "platform/console.h"
 #include "platform/fs.h"
 #include "repsift/report.h"
+#include "sift/sift_io.h"
 
 namespace {
 

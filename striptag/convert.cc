@@ -11,13 +11,13 @@
 #include "lib/generic7.h"
 #include "platform/dir_search.h"
 #include "platform/file_io.h"
-#include "striptag/html_remover.h"
-#include "striptag/read_ahead.h"
-#include "striptag/second_converter.h"
-#include "striptag/text_converter.h"
-#include "striptag/wide_text.h"
-#include "striptag/write_behind.h"
-#include "striptag/xml_remover.h"
+#include "striptag/markup/html_remover.h"
+#include "striptag/markup/wide_text.h"
+#include "striptag/markup/xml_remover.h"
+#include "striptag/pipeline/read_ahead.h"
+#include "striptag/pipeline/second_converter.h"
+#include "striptag/pipeline/write_behind.h"
+#include "striptag/text/text_converter.h"
 
 namespace {
 

@@ -18,7 +18,7 @@
 #include "platform/file_io.h"
 #include "platform/fs.h"
 #include "platform/path.h"
-#include "striptag/html_remover.h"
+#include "striptag/markup/html_remover.h"
 #include "tests/text_conversion_support.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "striptag/text_converter.h"
+#include "striptag/text/text_converter.h"
 
 namespace text_test {
 

@@ -14,7 +14,7 @@
 
 #include "colsift/field_list.h"
 #include "colsift/record.h"
-#include "colsift/sift_io.h"
+#include "sift/sift_io.h"
 #include "tests/fuzz/fuzz_input.h"
 
 namespace {

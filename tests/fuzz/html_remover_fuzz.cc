@@ -16,8 +16,8 @@
 #include <string>
 #include <vector>
 
-#include "striptag/html_remover.h"
-#include "striptag/wide_text.h"
+#include "striptag/markup/html_remover.h"
+#include "striptag/markup/wide_text.h"
 #include "tests/fuzz/fuzz_input.h"
 #include "tests/reference/html_remover_reference.h"
 

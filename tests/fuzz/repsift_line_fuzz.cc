@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "colsift/sift_io.h"
 #include "repsift/report.h"
+#include "sift/sift_io.h"
 #include "tests/fuzz/fuzz_input.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "striptag/text_converter.h"
+#include "striptag/text/text_converter.h"
 #include "tests/fuzz/fuzz_input.h"
 
 namespace {

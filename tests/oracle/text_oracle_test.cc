@@ -17,8 +17,8 @@
 #include <string>
 #include <vector>
 
-#include "striptag/text_layout.h"
-#include "striptag/text_tables.h"
+#include "striptag/text/text_layout.h"
+#include "striptag/text/text_tables.h"
 #include "tests/text_conversion_support.h"
 
 #ifdef SUITE_HAVE_GUMBO

@@ -4,7 +4,7 @@
 
 #include <cstddef>
 
-#include "striptag/html_remover.h"
+#include "striptag/markup/html_remover.h"
 
 /// Converts one block exactly as remove_html must (same contract).
 std::size_t remove_html_reference(const unsigned char* block, std::size_t length, int width,

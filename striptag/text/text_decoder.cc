@@ -1,0 +1,225 @@
+#include "striptag/text/text_decoder.h"
+
+#include <cstdint>
+#include <cstring>
+
+#include "striptag/text/char_refs.h"
+
+namespace {
+
+// The bytes of the UTF-8 character at `p` (`left` bytes being there): its
+// length when it is whole and valid, 0 when it is a valid beginning cut
+// off by the end, -1 when the byte at `p` begins no valid character.
+int utf8_sequence(const unsigned char* p, std::size_t left) {
+  const unsigned char b = p[0];
+  if (b < 0x80) return 1;
+  int need;
+  unsigned char low = 0x80, high = 0xBF;
+  if (b >= 0xC2 && b <= 0xDF) {
+    need = 2;
+  } else if (b >= 0xE0 && b <= 0xEF) {
+    need = 3;
+    if (b == 0xE0) low = 0xA0;         // no overlong forms
+    else if (b == 0xED) high = 0x9F;   // no surrogates
+  } else if (b >= 0xF0 && b <= 0xF4) {
+    need = 4;
+    if (b == 0xF0) low = 0x90;
+    else if (b == 0xF4) high = 0x8F;   // nothing past U+10FFFF
+  } else {
+    return -1;
+  }
+  for (int i = 1; i < need; ++i) {
+    if (static_cast<std::size_t>(i) >= left) return 0;
+    if (p[i] < low || p[i] > high) return -1;
+    low = 0x80;
+    high = 0xBF;
+  }
+  return need;
+}
+
+// The length of the longest beginning of `p` made of whole, valid UTF-8
+// characters.
+std::size_t valid_utf8_prefix(const unsigned char* p, std::size_t length) {
+  std::size_t i = 0;
+  while (i < length) {
+    // ASCII, eight bytes at a time.
+    while (i + 8 <= length) {
+      std::uint64_t word;
+      std::memcpy(&word, p + i, 8);
+      if ((word & 0x8080808080808080ULL) != 0) break;
+      i += 8;
+    }
+    if (i >= length) break;
+    if (p[i] < 0x80) {
+      ++i;
+      continue;
+    }
+    const int n = utf8_sequence(p + i, length - i);
+    if (n <= 0) break;
+    i += static_cast<std::size_t>(n);
+  }
+  return i;
+}
+
+}  // namespace
+
+void TextDecoder::start(const TextCharset& charset) {
+  encoding_ = charset.encoding;
+  carry_length_ = 0;
+  scratch_length_ = 0;
+  if (encoding_ == TextEncoding::kLegacy &&
+      (charset.legacy_name == nullptr || !legacy_.open(charset.legacy_name)))
+    encoding_ = TextEncoding::kUtf8;
+}
+
+void TextDecoder::put(char32_t c, Utf8Receiver& to) {
+  if (scratch_length_ + 4 > kScratch) flush(to);
+  scratch_length_ += put_utf8(c, scratch_ + scratch_length_);
+}
+
+void TextDecoder::flush(Utf8Receiver& to) {
+  if (scratch_length_ != 0) to.receive(scratch_, scratch_length_);
+  scratch_length_ = 0;
+}
+
+void TextDecoder::decode(const unsigned char* in, std::size_t length, Utf8Receiver& to) {
+  if (carry_length_ != 0) {
+    // The waiting character with the first bytes of this block.
+    unsigned char joined[2 * kCarry];
+    const std::size_t add = length < kCarry ? length : kCarry;
+    std::memcpy(joined, carry_, carry_length_);
+    std::memcpy(joined + carry_length_, in, add);
+    const std::size_t total = carry_length_ + add;
+    const std::size_t used = decode_piece(joined, total, to);
+    if (used < carry_length_) {
+      // Still cut off: this block was too short to end it.
+      carry_length_ = total - used;
+      std::memmove(carry_, joined + used, carry_length_);
+      return;
+    }
+    in += used - carry_length_;
+    length -= used - carry_length_;
+    carry_length_ = 0;
+  }
+  const std::size_t used = decode_piece(in, length, to);
+  carry_length_ = length - used;
+  std::memcpy(carry_, in + used, carry_length_);
+}
+
+std::size_t TextDecoder::decode_piece(const unsigned char* in, std::size_t length,
+                                      Utf8Receiver& to) {
+  std::size_t used = 0;
+  switch (encoding_) {
+    case TextEncoding::kUtf8:
+      used = decode_utf8(in, length, to);
+      break;
+    case TextEncoding::kWindows1252:
+      used = decode_1252(in, length, to);
+      break;
+    case TextEncoding::kUtf16Le:
+    case TextEncoding::kUtf16Be:
+      used = decode_utf16(in, length, to);
+      break;
+    case TextEncoding::kLegacy:
+      used = decode_legacy(in, length, to);
+      break;
+  }
+  flush(to);
+  return used;
+}
+
+std::size_t TextDecoder::decode_utf8(const unsigned char* in, std::size_t length,
+                                     Utf8Receiver& to) {
+  std::size_t at = 0;
+  for (;;) {
+    const std::size_t valid = valid_utf8_prefix(in + at, length - at);
+    if (valid != 0) {
+      flush(to);
+      to.receive(in + at, valid);
+      at += valid;
+    }
+    if (at == length) return at;
+    // A character cut off by the end waits; a byte that begins no valid
+    // character is read as windows-1252.
+    if (utf8_sequence(in + at, length - at) == 0) return at;
+    put(windows1252(in[at]), to);
+    ++at;
+  }
+}
+
+std::size_t TextDecoder::decode_1252(const unsigned char* in, std::size_t length,
+                                     Utf8Receiver& to) {
+  std::size_t at = 0;
+  while (at < length) {
+    std::size_t ascii = at;
+    while (ascii < length && in[ascii] < 0x80) ++ascii;
+    if (ascii != at) {
+      flush(to);
+      to.receive(in + at, ascii - at);
+      at = ascii;
+    }
+    while (at < length && in[at] >= 0x80) put(windows1252(in[at++]), to);
+  }
+  return at;
+}
+
+std::size_t TextDecoder::decode_utf16(const unsigned char* in, std::size_t length,
+                                      Utf8Receiver& to) {
+  const bool little = encoding_ == TextEncoding::kUtf16Le;
+  auto unit = [&](std::size_t i) -> char32_t {
+    return little ? static_cast<char32_t>(in[i] | (in[i + 1] << 8))
+                  : static_cast<char32_t>((in[i] << 8) | in[i + 1]);
+  };
+  std::size_t at = 0;
+  while (at + 2 <= length) {
+    const char32_t u = unit(at);
+    if (u >= 0xD800 && u <= 0xDBFF) {
+      if (at + 4 > length) break;  // its pair may follow in the next block
+      const char32_t low = unit(at + 2);
+      if (low >= 0xDC00 && low <= 0xDFFF) {
+        put(0x10000 + ((u - 0xD800) << 10) + (low - 0xDC00), to);
+        at += 4;
+        continue;
+      }
+      put(0xFFFD, to);
+    } else if (u >= 0xDC00 && u <= 0xDFFF) {
+      put(0xFFFD, to);
+    } else {
+      put(u, to);
+    }
+    at += 2;
+  }
+  return at;
+}
+
+std::size_t TextDecoder::decode_legacy(const unsigned char* in, std::size_t length,
+                                       Utf8Receiver& to) {
+  flush(to);
+  std::size_t at = 0;
+  while (at < length) {
+    std::size_t used = 0;
+    const std::size_t n = legacy_.decode(in + at, length - at, scratch_, kScratch, &used);
+    if (n != 0) to.receive(scratch_, n);
+    at += used;
+    if (used != 0) continue;
+    // Nothing taken: a character cut off by the end waits, unless it is
+    // too long to be one; then its first byte is no character.
+    if (length - at < kCarry) break;
+    put(0xFFFD, to);
+    flush(to);
+    ++at;
+  }
+  return at;
+}
+
+void TextDecoder::finish(Utf8Receiver& to) {
+  if (carry_length_ != 0) {
+    if (encoding_ == TextEncoding::kUtf8) {
+      for (std::size_t i = 0; i < carry_length_; ++i) put(windows1252(carry_[i]), to);
+    } else {
+      put(0xFFFD, to);
+    }
+  }
+  carry_length_ = 0;
+  flush(to);
+}

@@ -1,0 +1,64 @@
+// The bytes of a file as UTF-8 text for the readable-text conversion:
+// UTF-8 (stray bytes read as windows-1252), windows-1252, UTF-16 of either
+// byte order, or a legacy character set through the platform's decoder.
+#ifndef STRIPTAG_TEXT_DECODER_H_
+#define STRIPTAG_TEXT_DECODER_H_
+
+#include <cstddef>
+
+#include "platform/charset.h"
+#include "striptag/text/text_charset.h"
+
+/// Takes the decoded text piece by piece; every piece is valid UTF-8 and
+/// ends with a whole character.
+class Utf8Receiver {
+ public:
+  virtual void receive(const unsigned char* text, std::size_t length) = 0;
+
+ protected:
+  ~Utf8Receiver() = default;
+};
+
+/// Decodes one file, block by block, in fixed memory: a character cut by
+/// the end of a block waits (a few bytes) for the next one.
+class TextDecoder {
+ public:
+  /// Starts a file in `charset`. A legacy set the platform cannot decode
+  /// falls back to UTF-8 with stray bytes read as windows-1252.
+  void start(const TextCharset& charset);
+
+  /// The encoding in use since start().
+  TextEncoding encoding() const { return encoding_; }
+
+  /// Decodes the next `length` bytes of the file for `to`.
+  void decode(const unsigned char* in, std::size_t length, Utf8Receiver& to);
+
+  /// The end of the file: what waits for a character's end is given as it
+  /// can be read (windows-1252 bytes, or U+FFFD).
+  void finish(Utf8Receiver& to);
+
+ private:
+  // Decodes whole characters from the start of `in`; returns the bytes
+  // used. Only a character cut off by the end, of fewer than kCarry
+  // bytes, is left.
+  std::size_t decode_piece(const unsigned char* in, std::size_t length, Utf8Receiver& to);
+  std::size_t decode_utf8(const unsigned char* in, std::size_t length, Utf8Receiver& to);
+  std::size_t decode_1252(const unsigned char* in, std::size_t length, Utf8Receiver& to);
+  std::size_t decode_utf16(const unsigned char* in, std::size_t length, Utf8Receiver& to);
+  std::size_t decode_legacy(const unsigned char* in, std::size_t length, Utf8Receiver& to);
+  // Writes `c` to the scratch area, handing the area over when it fills.
+  void put(char32_t c, Utf8Receiver& to);
+  void flush(Utf8Receiver& to);
+
+  static constexpr std::size_t kCarry = 8;
+  static constexpr std::size_t kScratch = 8192;
+
+  TextEncoding encoding_ = TextEncoding::kUtf8;
+  platform::CharsetDecoder legacy_;
+  unsigned char carry_[kCarry] = {};
+  std::size_t carry_length_ = 0;
+  unsigned char scratch_[kScratch] = {};
+  std::size_t scratch_length_ = 0;
+};
+
+#endif  // STRIPTAG_TEXT_DECODER_H_

@@ -1,0 +1,101 @@
+// What the readable text keeps of a page's structure: which elements end a
+// line, which separate table cells, whose content is dropped or read
+// without markup; and the sink that writes the text, white space folded.
+#ifndef STRIPTAG_TEXT_LAYOUT_H_
+#define STRIPTAG_TEXT_LAYOUT_H_
+
+#include <cstddef>
+#include <cstring>
+
+#include "striptag/text/char_refs.h"
+
+/// How the content of an element is read once its start tag is seen.
+enum class ContentKind : unsigned char {
+  kMarkup,     ///< ordinary: tags and references
+  kRcdata,     ///< text with references, no tags, up to its end tag (title, textarea)
+  kRawKept,    ///< text as written, up to its end tag (xmp)
+  kRawDropped, ///< dropped up to its end tag (style, iframe, noembed, noframes)
+  kScript,     ///< dropped up to its end tag, with the script escapes (script)
+  kPlaintext,  ///< the rest of the file is text as written (plaintext)
+};
+
+/// What an element means for the text.
+struct ElementKind {
+  bool ends_line = false;    ///< its start and end tags end a line (p, div, br, ...)
+  bool cell = false;         ///< a table cell: set apart by a blank (td, th)
+  bool template_ = false;    ///< template: its content is dropped, markup and all
+  ContentKind content = ContentKind::kMarkup;
+};
+
+/// The kind of the element whose lower-case name is the `length` bytes of
+/// `name`; unknown names are ordinary inline elements.
+ElementKind element_kind(const char* name, std::size_t length);
+
+/// True for the characters that fold into one blank: tab, line feed, form
+/// feed, carriage return, space, and U+00A0 (no-break space, which indexers
+/// expect as a blank).
+inline bool is_text_space(char32_t c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\f' || c == '\r' || c == 0xA0;
+}
+
+/// Writes the text of one file in UTF-8: runs of white space become one
+/// blank, an ended line a carriage return and line feed; no blank or line
+/// end at the start of the text, none doubled, no blank before a line end.
+/// The separators wait until the next character, so none trails; finish()
+/// ends a text that has any character with a line end. The output area is
+/// given block by block; the waiting separator is carried across.
+class TextSink {
+ public:
+  /// Writing goes on at `out`.
+  void begin(unsigned char* out) { pos_ = out; }
+  /// The next byte to be written.
+  unsigned char* position() const { return pos_; }
+
+  /// `n` bytes of UTF-8 text that hold no separator but single blanks
+  /// between other characters.
+  void text(const unsigned char* p, std::size_t n) {
+    if (pending_ != Pending::kNone) separate();
+    std::memcpy(pos_, p, n);
+    pos_ += n;
+  }
+  /// One character (U+0000 is not written).
+  void character(char32_t c) {
+    if (is_text_space(c)) return space();
+    if (c == 0) return;
+    if (pending_ != Pending::kNone) separate();
+    pos_ += put_utf8(c, pos_);
+  }
+  /// White space: one blank before the next character, unless the line ends.
+  void space() {
+    if (pending_ == Pending::kNone) pending_ = Pending::kSpace;
+  }
+  /// The line ends before the next character.
+  void end_line() {
+    if (pending_ != Pending::kStart) pending_ = Pending::kLine;
+  }
+  /// The end of the file's text: a last line end after any character.
+  void finish() {
+    if (pending_ == Pending::kStart) return;
+    *pos_++ = '\r';
+    *pos_++ = '\n';
+    pending_ = Pending::kStart;
+  }
+
+ private:
+  enum class Pending : unsigned char { kStart, kNone, kSpace, kLine };
+
+  void separate() {
+    if (pending_ == Pending::kSpace) {
+      *pos_++ = ' ';
+    } else if (pending_ == Pending::kLine) {
+      *pos_++ = '\r';
+      *pos_++ = '\n';
+    }
+    pending_ = Pending::kNone;
+  }
+
+  unsigned char* pos_ = nullptr;
+  Pending pending_ = Pending::kStart;
+};
+
+#endif  // STRIPTAG_TEXT_LAYOUT_H_

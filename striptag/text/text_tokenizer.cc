@@ -1,0 +1,785 @@
+#include "striptag/text/text_tokenizer.h"
+
+#include <cstring>
+
+enum TextTokenizer::State : unsigned char {
+  kData,  // must be the first: a new tokenizer starts here
+  kRcdata,
+  kRawKept,
+  kRawDropped,
+  kPlaintext,
+  kTagOpen,
+  kEndTagOpen,
+  kTagName,
+  kBeforeAttrName,
+  kAttrName,
+  kAfterAttrName,
+  kBeforeAttrValue,
+  kAttrValueDouble,
+  kAttrValueSingle,
+  kAttrValueUnquoted,
+  kAfterAttrValue,
+  kSelfClosing,
+  kMarkupDecl,
+  kMarkupDeclDash,
+  kCommentStart,
+  kCommentStartDash,
+  kComment,
+  kCommentEndDash,
+  kCommentEnd,
+  kCommentEndBang,
+  kBogusComment,
+  kRawLessThan,
+  kRawEndTagOpen,
+  kRawEndTagName,
+  kScriptData,
+  kScriptLessThan,
+  kScriptEscapeStart,
+  kScriptEscapeStartDash,
+  kScriptEscaped,
+  kScriptEscapedDash,
+  kScriptEscapedDashDash,
+  kScriptEscapedLessThan,
+  kScriptDoubleEscapeStart,
+  kScriptDoubleEscaped,
+  kScriptDoubleEscapedDash,
+  kScriptDoubleEscapedDashDash,
+  kScriptDoubleEscapedLessThan,
+  kScriptDoubleEscapeEnd,
+  kCharRef,
+  kNamedRef,
+  kNumericRef,
+  kHexStart,
+  kHex,
+  kDecimal,
+};
+
+namespace {
+
+bool is_space(unsigned char c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\f' || c == '\r';
+}
+bool is_alpha(unsigned char c) { return (c | 0x20) >= 'a' && (c | 0x20) <= 'z'; }
+bool is_digit(unsigned char c) { return c >= '0' && c <= '9'; }
+bool is_alnum(unsigned char c) { return is_alpha(c) || is_digit(c); }
+unsigned char lower(unsigned char c) {
+  return (c >= 'A' && c <= 'Z') ? static_cast<unsigned char>(c | 0x20) : c;
+}
+int hex_value(unsigned char c) {
+  if (is_digit(c)) return c - '0';
+  c = static_cast<unsigned char>(c | 0x20);
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  return -1;
+}
+
+// The bytes that end a run of plain text: white space, NUL, the first byte
+// of U+00A0 (and of the other characters from U+0080 to U+00BF), and in
+// markup '<' and '&', in raw text '<'.
+struct StopTable {
+  bool stop[256];
+};
+
+constexpr StopTable make_stops(bool lt, bool amp) {
+  StopTable t{};
+  t.stop[static_cast<unsigned char>(' ')] = true;
+  t.stop[static_cast<unsigned char>('\t')] = true;
+  t.stop[static_cast<unsigned char>('\n')] = true;
+  t.stop[static_cast<unsigned char>('\f')] = true;
+  t.stop[static_cast<unsigned char>('\r')] = true;
+  t.stop[0] = true;
+  t.stop[0xC2] = true;
+  if (lt) t.stop[static_cast<unsigned char>('<')] = true;
+  if (amp) t.stop[static_cast<unsigned char>('&')] = true;
+  return t;
+}
+
+constexpr StopTable kMarkupStops = make_stops(true, true);
+constexpr StopTable kRawStops = make_stops(true, false);
+constexpr StopTable kPlainStops = make_stops(false, false);
+
+constexpr unsigned char kScript[] = {'s', 'c', 'r', 'i', 'p', 't'};
+
+// Moves *p past the next `byte`: true when there is one before `end`, else
+// *p goes to `end`.
+bool skip_past(const unsigned char** p, const unsigned char* end, unsigned char byte) {
+  const void* at = std::memchr(*p, byte, static_cast<std::size_t>(end - *p));
+  if (at == nullptr) {
+    *p = end;
+    return false;
+  }
+  *p = static_cast<const unsigned char*>(at) + 1;
+  return true;
+}
+
+}  // namespace
+
+void TextTokenizer::emit_ascii(const char* text, TextSink& sink) {
+  emit_text(reinterpret_cast<const unsigned char*>(text), std::strlen(text), sink);
+}
+
+const unsigned char* TextTokenizer::text_run(const unsigned char* p, const unsigned char* end,
+                                             bool markup, TextSink& sink) {
+  const StopTable& table = state_ == kPlaintext ? kPlainStops
+                           : state_ == kRawKept ? kRawStops
+                                                : kMarkupStops;
+  const bool* stop = table.stop;
+  while (p < end) {
+    // Plain text, single blanks between words included.
+    const unsigned char* start = p;
+    for (;;) {
+      while (p < end && !stop[*p]) ++p;
+      if (p != start && p + 1 < end && *p == ' ' && !stop[p[1]]) {
+        p += 2;
+        continue;
+      }
+      break;
+    }
+    if (p != start) emit_text(start, static_cast<std::size_t>(p - start), sink);
+    if (p == end) break;
+    const unsigned char c = *p;
+    if (is_space(c)) {
+      emit_space(sink);
+      while (++p < end && is_space(*p)) {
+      }
+    } else if (c == 0xC2) {
+      if (p + 1 < end && p[1] == 0xA0) {
+        emit_space(sink);
+        p += 2;
+      } else {
+        const std::size_t n = p + 1 < end ? 2 : 1;
+        emit_text(p, n, sink);
+        p += n;
+      }
+    } else if (c == 0) {
+      // A NUL in a page's text is dropped; in escapable or raw text it
+      // stands for U+FFFD.
+      if (!markup) emit_character(0xFFFD, sink);
+      ++p;
+    } else {
+      break;  // '<' or '&'
+    }
+  }
+  return p;
+}
+
+void TextTokenizer::start_tag_name(unsigned char c, bool end_tag) {
+  end_tag_ = end_tag;
+  name_unknown_ = false;
+  name_[0] = lower(c);
+  name_length_ = 1;
+}
+
+void TextTokenizer::add_to_name(unsigned char c) {
+  c = lower(c);
+  // Only letters and digits make names that mean something here.
+  if (name_length_ == kNameRoom || !is_alnum(c)) {
+    name_unknown_ = true;
+    return;
+  }
+  name_[name_length_++] = c;
+}
+
+bool TextTokenizer::content_kept() const {
+  return text_state_ == kRcdata || text_state_ == kRawKept;
+}
+
+bool TextTokenizer::appropriate_end() const {
+  return tmp_length_ == raw_name_length_ && std::memcmp(tmp_, raw_name_, tmp_length_) == 0;
+}
+
+void TextTokenizer::emit_tag(TextSink& sink) {
+  const ElementKind kind = name_unknown_ ? ElementKind()
+                                         : element_kind(reinterpret_cast<const char*>(name_),
+                                                        name_length_);
+  state_ = kData;
+  text_state_ = kData;
+  if (end_tag_) {
+    if (kind.template_) {
+      if (template_depth_ > 0) --template_depth_;
+      return;
+    }
+  } else if (kind.template_) {
+    ++template_depth_;
+    return;
+  }
+  if (template_depth_ == 0) {
+    if (kind.ends_line) sink.end_line();
+    if (kind.cell) sink.space();
+  }
+  if (end_tag_) return;
+  switch (kind.content) {
+    case ContentKind::kMarkup:
+      return;
+    case ContentKind::kRcdata:
+      state_ = kRcdata;
+      break;
+    case ContentKind::kRawKept:
+      state_ = kRawKept;
+      break;
+    case ContentKind::kRawDropped:
+      state_ = kRawDropped;
+      break;
+    case ContentKind::kScript:
+      state_ = kScriptData;
+      break;
+    case ContentKind::kPlaintext:
+      state_ = kPlaintext;
+      break;
+  }
+  text_state_ = state_;
+  std::memcpy(raw_name_, name_, name_length_);
+  raw_name_length_ = name_length_;
+}
+
+void TextTokenizer::resolve_named(TextSink& sink) {
+  const NamedReference* ref = longest_reference(ref_, ref_length_);
+  if (ref == nullptr) {
+    emit_ascii("&", sink);
+    emit_text(reinterpret_cast<const unsigned char*>(ref_), ref_length_, sink);
+  } else {
+    emit_character(ref->first, sink);
+    if (ref->second != 0) emit_character(ref->second, sink);
+    if (ref->length < ref_length_)
+      emit_text(reinterpret_cast<const unsigned char*>(ref_) + ref->length,
+                ref_length_ - ref->length, sink);
+  }
+  ref_length_ = 0;
+  state_ = text_state_;
+}
+
+void TextTokenizer::emit_hex_start(TextSink& sink) {
+  const char text[4] = {'&', '#', hex_mark_, '\0'};
+  emit_ascii(text, sink);
+}
+
+void TextTokenizer::emit_numeric(TextSink& sink) {
+  emit_character(numeric_reference(number_), sink);
+  state_ = text_state_;
+}
+
+void TextTokenizer::feed(const unsigned char* p, std::size_t length, TextSink& sink) {
+  const unsigned char* const end = p + length;
+  // Each case either consumes bytes (moving p) or changes the state and
+  // leaves the byte for the new state (the standard's "reconsume").
+  while (p < end) {
+    const unsigned char c = *p;
+    switch (state_) {
+      case kData:
+      case kRcdata:
+      case kRawKept:
+      case kPlaintext:
+        p = text_run(p, end, state_ == kData, sink);
+        if (p == end) break;
+        if (*p == '<') {
+          state_ = state_ == kData ? kTagOpen : kRawLessThan;
+        } else {
+          text_state_ = state_;
+          state_ = kCharRef;
+        }
+        ++p;
+        break;
+
+      case kTagOpen:
+        if (c == '!') {
+          state_ = kMarkupDecl;
+          ++p;
+        } else if (c == '/') {
+          state_ = kEndTagOpen;
+          ++p;
+        } else if (is_alpha(c)) {
+          start_tag_name(c, false);
+          state_ = kTagName;
+          ++p;
+        } else if (c == '?') {
+          state_ = kBogusComment;
+        } else {
+          emit_ascii("<", sink);
+          state_ = kData;
+        }
+        break;
+
+      case kEndTagOpen:
+        if (is_alpha(c)) {
+          start_tag_name(c, true);
+          state_ = kTagName;
+          ++p;
+        } else if (c == '>') {
+          state_ = kData;  // "</>" is nothing
+          ++p;
+        } else {
+          state_ = kBogusComment;
+        }
+        break;
+
+      case kTagName:
+        for (; p < end; ++p) {
+          const unsigned char n = *p;
+          if (is_space(n)) {
+            state_ = kBeforeAttrName;
+          } else if (n == '/') {
+            state_ = kSelfClosing;
+          } else if (n == '>') {
+            emit_tag(sink);
+          } else {
+            add_to_name(n);
+            continue;
+          }
+          ++p;
+          break;
+        }
+        break;
+
+      case kBeforeAttrName:
+        if (is_space(c)) {
+          ++p;
+        } else if (c == '/') {
+          state_ = kSelfClosing;
+          ++p;
+        } else if (c == '>') {
+          emit_tag(sink);
+          ++p;
+        } else {
+          state_ = kAttrName;  // '=' too begins a name here
+          ++p;
+        }
+        break;
+
+      case kAttrName:
+        while (p < end && !is_space(*p) && *p != '/' && *p != '>' && *p != '=') ++p;
+        if (p == end) break;
+        if (*p == '/') {
+          state_ = kSelfClosing;
+        } else if (*p == '>') {
+          emit_tag(sink);
+        } else if (*p == '=') {
+          state_ = kBeforeAttrValue;
+        } else {
+          state_ = kAfterAttrName;
+        }
+        ++p;
+        break;
+
+      case kAfterAttrName:
+        if (is_space(c)) {
+          ++p;
+        } else if (c == '/') {
+          state_ = kSelfClosing;
+          ++p;
+        } else if (c == '=') {
+          state_ = kBeforeAttrValue;
+          ++p;
+        } else if (c == '>') {
+          emit_tag(sink);
+          ++p;
+        } else {
+          state_ = kAttrName;
+        }
+        break;
+
+      case kBeforeAttrValue:
+        if (is_space(c)) {
+          ++p;
+        } else if (c == '"') {
+          state_ = kAttrValueDouble;
+          ++p;
+        } else if (c == '\'') {
+          state_ = kAttrValueSingle;
+          ++p;
+        } else if (c == '>') {
+          emit_tag(sink);
+          ++p;
+        } else {
+          state_ = kAttrValueUnquoted;
+        }
+        break;
+
+      case kAttrValueDouble:
+      case kAttrValueSingle:
+        if (skip_past(&p, end, state_ == kAttrValueDouble ? '"' : '\'')) state_ = kAfterAttrValue;
+        break;
+
+      case kAttrValueUnquoted:
+        while (p < end && !is_space(*p) && *p != '>') ++p;
+        if (p == end) break;
+        if (*p == '>')
+          emit_tag(sink);
+        else
+          state_ = kBeforeAttrName;
+        ++p;
+        break;
+
+      case kAfterAttrValue:
+        if (is_space(c)) {
+          state_ = kBeforeAttrName;
+          ++p;
+        } else if (c == '/') {
+          state_ = kSelfClosing;
+          ++p;
+        } else if (c == '>') {
+          emit_tag(sink);
+          ++p;
+        } else {
+          state_ = kBeforeAttrName;
+        }
+        break;
+
+      case kSelfClosing:
+        if (c == '>') {
+          emit_tag(sink);
+          ++p;
+        } else {
+          state_ = kBeforeAttrName;
+        }
+        break;
+
+      // "<!": a comment with "--"; a doctype, CDATA outside foreign
+      // content and anything else end at the first '>'.
+      case kMarkupDecl:
+        if (c == '-') {
+          state_ = kMarkupDeclDash;
+          ++p;
+        } else {
+          state_ = kBogusComment;
+        }
+        break;
+
+      case kMarkupDeclDash:
+        if (c == '-') {
+          state_ = kCommentStart;
+          ++p;
+        } else {
+          state_ = kBogusComment;
+        }
+        break;
+
+      case kCommentStart:
+      case kCommentStartDash:
+        if (c == '-') {
+          state_ = state_ == kCommentStart ? kCommentStartDash : kCommentEnd;
+          ++p;
+        } else if (c == '>') {
+          state_ = kData;  // "<!-->" and "<!--->"
+          ++p;
+        } else {
+          state_ = kComment;
+        }
+        break;
+
+      case kComment:
+        if (skip_past(&p, end, '-')) state_ = kCommentEndDash;
+        break;
+
+      case kCommentEndDash:
+        if (c == '-') {
+          state_ = kCommentEnd;
+          ++p;
+        } else {
+          state_ = kComment;
+        }
+        break;
+
+      case kCommentEnd:
+        if (c == '>') {
+          state_ = kData;
+          ++p;
+        } else if (c == '!') {
+          state_ = kCommentEndBang;
+          ++p;
+        } else if (c == '-') {
+          ++p;
+        } else {
+          state_ = kComment;
+        }
+        break;
+
+      case kCommentEndBang:
+        if (c == '-') {
+          state_ = kCommentEndDash;
+          ++p;
+        } else if (c == '>') {
+          state_ = kData;
+          ++p;
+        } else {
+          state_ = kComment;
+        }
+        break;
+
+      case kBogusComment:
+        if (skip_past(&p, end, '>')) state_ = kData;
+        break;
+
+      // The content of an element read as text up to its end tag: '<'
+      // seen. text_state_ is where the content goes on; it is written
+      // only for escapable text and xmp.
+      case kRawDropped:
+        if (skip_past(&p, end, '<')) state_ = kRawLessThan;
+        break;
+
+      case kRawLessThan:
+        if (c == '/') {
+          tmp_length_ = 0;
+          state_ = kRawEndTagOpen;
+          ++p;
+        } else {
+          if (content_kept()) emit_ascii("<", sink);
+          state_ = text_state_;
+        }
+        break;
+
+      case kRawEndTagOpen:
+        if (is_alpha(c)) {
+          state_ = kRawEndTagName;
+        } else {
+          if (content_kept()) emit_ascii("</", sink);
+          state_ = text_state_;
+        }
+        break;
+
+      case kRawEndTagName:
+        if (is_alpha(c) && tmp_length_ < raw_name_length_) {
+          tmp_[tmp_length_++] = lower(c);
+          ++p;
+        } else if ((is_space(c) || c == '/' || c == '>') && appropriate_end()) {
+          end_tag_ = true;
+          name_unknown_ = false;
+          std::memcpy(name_, raw_name_, raw_name_length_);
+          name_length_ = raw_name_length_;
+          if (c == '>')
+            emit_tag(sink);
+          else
+            state_ = c == '/' ? kSelfClosing : kBeforeAttrName;
+          ++p;
+        } else {
+          // Not the end: what was read is content, read again as such.
+          if (content_kept()) {
+            emit_ascii("</", sink);
+            emit_text(tmp_, tmp_length_, sink);
+          }
+          state_ = text_state_;
+        }
+        break;
+
+      // Script content, with its escapes: inside "<!--", a "<script" makes
+      // the next "</script" not the end.
+      case kScriptData:
+        if (skip_past(&p, end, '<')) state_ = kScriptLessThan;
+        break;
+
+      case kScriptLessThan:
+        if (c == '/') {
+          tmp_length_ = 0;
+          text_state_ = kScriptData;
+          state_ = kRawEndTagOpen;
+          ++p;
+        } else if (c == '!') {
+          state_ = kScriptEscapeStart;
+          ++p;
+        } else {
+          state_ = kScriptData;
+        }
+        break;
+
+      case kScriptEscapeStart:
+      case kScriptEscapeStartDash:
+        if (c == '-') {
+          state_ = state_ == kScriptEscapeStart ? kScriptEscapeStartDash : kScriptEscapedDashDash;
+          ++p;
+        } else {
+          state_ = kScriptData;
+        }
+        break;
+
+      case kScriptEscaped:
+      case kScriptEscapedDash:
+      case kScriptEscapedDashDash:
+        if (c == '-') {
+          state_ = state_ == kScriptEscaped ? kScriptEscapedDash : kScriptEscapedDashDash;
+        } else if (c == '<') {
+          state_ = kScriptEscapedLessThan;
+        } else if (c == '>' && state_ == kScriptEscapedDashDash) {
+          state_ = kScriptData;
+        } else {
+          state_ = kScriptEscaped;
+        }
+        ++p;
+        break;
+
+      case kScriptEscapedLessThan:
+        if (c == '/') {
+          tmp_length_ = 0;
+          text_state_ = kScriptEscaped;
+          state_ = kRawEndTagOpen;
+          ++p;
+        } else if (is_alpha(c)) {
+          tmp_length_ = 0;
+          state_ = kScriptDoubleEscapeStart;
+        } else {
+          state_ = kScriptEscaped;
+        }
+        break;
+
+      case kScriptDoubleEscapeStart:
+      case kScriptDoubleEscapeEnd: {
+        const bool starting = state_ == kScriptDoubleEscapeStart;
+        if (is_space(c) || c == '/' || c == '>') {
+          const bool script =
+              tmp_length_ == sizeof kScript && std::memcmp(tmp_, kScript, sizeof kScript) == 0;
+          if (starting)
+            state_ = script ? kScriptDoubleEscaped : kScriptEscaped;
+          else
+            state_ = script ? kScriptEscaped : kScriptDoubleEscaped;
+          ++p;
+        } else if (is_alpha(c)) {
+          // Past the length of "script" the letters only need counting.
+          if (tmp_length_ < sizeof tmp_) tmp_[tmp_length_++] = lower(c);
+          ++p;
+        } else {
+          state_ = starting ? kScriptEscaped : kScriptDoubleEscaped;
+        }
+        break;
+      }
+
+      case kScriptDoubleEscaped:
+      case kScriptDoubleEscapedDash:
+      case kScriptDoubleEscapedDashDash:
+        if (c == '-') {
+          state_ = state_ == kScriptDoubleEscaped ? kScriptDoubleEscapedDash
+                                                  : kScriptDoubleEscapedDashDash;
+        } else if (c == '<') {
+          state_ = kScriptDoubleEscapedLessThan;
+        } else if (c == '>' && state_ == kScriptDoubleEscapedDashDash) {
+          state_ = kScriptData;
+        } else {
+          state_ = kScriptDoubleEscaped;
+        }
+        ++p;
+        break;
+
+      case kScriptDoubleEscapedLessThan:
+        if (c == '/') {
+          tmp_length_ = 0;
+          state_ = kScriptDoubleEscapeEnd;
+          ++p;
+        } else {
+          state_ = kScriptDoubleEscaped;
+        }
+        break;
+
+      // Character references, in a page's text and in escapable text.
+      case kCharRef:
+        if (is_alnum(c) && begins_reference_name(reinterpret_cast<const char*>(p), 1)) {
+          ref_[0] = static_cast<char>(c);
+          ref_length_ = 1;
+          state_ = kNamedRef;
+          ++p;
+        } else if (c == '#') {
+          state_ = kNumericRef;
+          ++p;
+        } else {
+          emit_ascii("&", sink);
+          state_ = text_state_;
+        }
+        break;
+
+      case kNamedRef:
+        if ((is_alnum(c) || c == ';') && ref_length_ < kLongestReferenceName) {
+          ref_[ref_length_] = static_cast<char>(c);
+          if (begins_reference_name(ref_, ref_length_ + 1)) {
+            ++ref_length_;
+            ++p;
+            if (c == ';') resolve_named(sink);
+            break;
+          }
+        }
+        resolve_named(sink);
+        break;
+
+      case kNumericRef:
+        if (c == 'x' || c == 'X') {
+          hex_mark_ = static_cast<char>(c);
+          state_ = kHexStart;
+          ++p;
+        } else if (is_digit(c)) {
+          number_ = static_cast<std::uint32_t>(c - '0');
+          state_ = kDecimal;
+          ++p;
+        } else {
+          emit_ascii("&#", sink);
+          state_ = text_state_;
+        }
+        break;
+
+      case kHexStart:
+        if (hex_value(c) >= 0) {
+          number_ = static_cast<std::uint32_t>(hex_value(c));
+          state_ = kHex;
+          ++p;
+        } else {
+          emit_hex_start(sink);
+          state_ = text_state_;
+        }
+        break;
+
+      case kHex:
+      case kDecimal: {
+        const int digit = state_ == kHex ? hex_value(c) : (is_digit(c) ? c - '0' : -1);
+        if (digit >= 0) {
+          // Past U+10FFFF the value only needs to stay there.
+          if (number_ <= 0x10FFFF)
+            number_ = number_ * (state_ == kHex ? 16 : 10) + static_cast<std::uint32_t>(digit);
+          ++p;
+        } else {
+          emit_numeric(sink);
+          if (c == ';') ++p;
+        }
+        break;
+      }
+    }
+  }
+}
+
+void TextTokenizer::finish(TextSink& sink) {
+  const bool kept = content_kept();
+  switch (state_) {
+    case kTagOpen:
+      emit_ascii("<", sink);
+      break;
+    case kEndTagOpen:
+      emit_ascii("</", sink);
+      break;
+    case kRawLessThan:
+      if (kept) emit_ascii("<", sink);
+      break;
+    case kRawEndTagOpen:
+      if (kept) emit_ascii("</", sink);
+      break;
+    case kRawEndTagName:
+      if (kept) {
+        emit_ascii("</", sink);
+        emit_text(tmp_, tmp_length_, sink);
+      }
+      break;
+    case kCharRef:
+      emit_ascii("&", sink);
+      break;
+    case kNamedRef:
+      resolve_named(sink);
+      break;
+    case kNumericRef:
+      emit_ascii("&#", sink);
+      break;
+    case kHexStart:
+      emit_hex_start(sink);
+      break;
+    case kHex:
+    case kDecimal:
+      emit_numeric(sink);
+      break;
+    default:
+      break;  // an unfinished tag, comment or doctype is dropped
+  }
+  state_ = kData;
+  text_state_ = kData;
+  template_depth_ = 0;
+  sink.finish();
+}
