@@ -19,7 +19,7 @@ MAKEFLAGS += --no-print-directory
 CONFIGURE  = cmake --log-level=WARNING -S .
 
 .PHONY: all build test test-deps test-normal test-sanitize test-bare test-windows fuzz bench \
-        demo clean install uninstall package
+        demo clean install uninstall package package-windows
 
 all: build
 
@@ -62,13 +62,22 @@ test-bare:
 	cmake --build $(BUILD_BARE) -j $(JOBS) --target all suite_tests
 	bash tools/run-tests.sh $(BUILD_BARE) bare
 
-# The 32-bit Windows build (MinGW-w64), tested under Wine in a fresh prefix.
-test-windows:
+# The 32-bit Windows build (MinGW-w64), tested under Wine in a fresh prefix;
+# its release zip is compared with the Linux programs (built first).
+CONFIGURE_WIN = $(CONFIGURE) -B $(BUILD_WIN) -DCMAKE_TOOLCHAIN_FILE=cmake/toolchain-mingw32.cmake \
+  -DCMAKE_BUILD_TYPE=RelWithDebInfo
+test-windows: build
 	bash tools/install-windows-deps.sh
-	$(CONFIGURE) -B $(BUILD_WIN) -DCMAKE_TOOLCHAIN_FILE=cmake/toolchain-mingw32.cmake \
-	  -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_ARGS)
+	$(CONFIGURE_WIN) -DSUITE_NATIVE_BIN=$(abspath $(BUILD))/bin $(CMAKE_ARGS)
 	cmake --build $(BUILD_WIN) -j $(JOBS) --target all suite_tests
 	bash tools/with-wine-prefix.sh bash tools/run-tests.sh $(BUILD_WIN) windows
+
+# The Windows release: $(BUILD_WIN)/package/text-suite-<version>-win32.zip
+# and its digest beside it (no tests built or run).
+package-windows:
+	bash tools/install-windows-deps.sh
+	$(CONFIGURE_WIN) $(CMAKE_ARGS)
+	cmake --build $(BUILD_WIN) -j $(JOBS) --target package_windows
 
 # The libFuzzer targets (clang), each run FUZZ_SECONDS on a scratch copy of
 # its seed corpus; fails on any finding, kept in $(BUILD_FUZZ)/artifacts/.
