@@ -114,7 +114,7 @@ TEST(StriptagRecord, FileWithAZeroInsideItsTextIsNoLogAndStaysUntouched) {
   // An evidence image named as the accounting file by mistake: a million
   // bytes of which some are zeros; and a file of zeros alone.
   std::string image;
-  for (int i = 0; image.size() < 1000000; ++i) image += static_cast<char>((i * 7919) % 251);
+  for (unsigned i = 0; image.size() < 1000000; ++i) image += static_cast<char>(i % 251 * 7 % 251);
   const struct {
     const char* what;
     std::string contents;
