@@ -25,4 +25,12 @@ const char* exit_reason_text(int reason);
 /// end); the shared code only calls it.
 [[noreturn]] void end_run(int reason);
 
+/// Ends the process at once with `code`, without the run end's summary:
+/// the ways out taken while the options are read (a help screen, the
+/// licence notice, -x without a pattern, a --sour= file that cannot be
+/// opened). An accounting file already open still gets its closing lines,
+/// naming `how` the run ended and the exit status, and its closing row, so
+/// that no block is left open. Defined by the program beside end_run.
+[[noreturn]] void exit_directly(int code, const char* how);
+
 #endif  // BASE_EXIT_REASON_H_

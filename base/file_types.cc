@@ -6,7 +6,7 @@
 
 #include "base/exit_reason.h"
 #include "base/settings.h"
-#include "platform/fs.h"
+#include "platform/file_io.h"
 
 namespace {
 
@@ -115,10 +115,9 @@ void add_file_spec(const std::string& spec) {
 }
 
 void load_file_specs(const std::string& path) {
-  std::FILE* file = nullptr;
-  // A directory opens on some systems but yields no lines: treat it as
-  // the unreadable file it is.
-  if (!platform::is_directory(path)) file = std::fopen(path.c_str(), "rb");
+  // Only a regular file is read, and the open never waits: a FIFO, a
+  // device or a directory in its place is a list that cannot be opened.
+  std::FILE* file = platform::open_input(path);
   if (file == nullptr) {
     std::printf("\nCan't open file extention file %s", path.c_str());
     end_run(INPUT_FILE);

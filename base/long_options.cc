@@ -12,6 +12,7 @@
 
 #include "base/ascii_text.h"
 #include "base/date_args.h"
+#include "base/exit_reason.h"
 #include "base/file_types.h"
 #include "base/options.h"
 #include "base/run_log.h"
@@ -338,13 +339,12 @@ void report_ignored(const char* text) {
 }
 
 // --sour=FILE opens FILE for reading; a file that cannot be opened ends
-// the process at once.
+// the process at once (an accounting file still gets its closing lines).
 void open_source(const std::string& name, Settings& s) {
   std::FILE* f = platform::open_input(name);
   if (f == nullptr) {
     std::printf("\nCannot find/open %s", name.c_str());
-    std::fflush(stdout);
-    std::exit(2);
+    exit_directly(INPUT_FILE, "a --sour= file that cannot be opened");
   }
   if (option_values.source_file != nullptr) std::fclose(option_values.source_file);
   option_values.source_file = f;

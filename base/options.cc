@@ -137,10 +137,7 @@ class OptionParser {
       case '1':
         if (arg[j - 1] == '+') {
           s.accounting = 0;
-          if (v.acct_file != nullptr) {
-            std::fclose(v.acct_file);
-            v.acct_file = nullptr;
-          }
+          close_accounting();
           return true;
         }
         if (!take_value(arg, j, true, &value)) usage_and_end();
@@ -426,7 +423,7 @@ class OptionParser {
     v.exclude_list.clear();
     if (items.empty() || (!items[0].empty() && items[0][0] == '-')) {
       print_base_usage();
-      std::exit(ILLEGAL_OPTION);
+      exit_directly(ILLEGAL_OPTION, "-x without a pattern");
     }
     if (items.size() > static_cast<std::size_t>(kMaxExcludes)) {
       std::printf("\nYou have too many -eXclude file types.\n");

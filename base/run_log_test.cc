@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "base/run_state.h"
+#include "platform/console.h"
 #include "platform/path.h"
 
 namespace {
@@ -89,6 +91,66 @@ TEST_F(RunLogTest, AccountingFileThatCannotBeOpenedIsReported) {
   EXPECT_EQ(open_accounting(at("taken.log")), nullptr);
   EXPECT_EQ(testing::internal::GetCapturedStdout(),
             "Can't open accounting file " + at("taken.log") + "\n");
+}
+
+TEST_F(RunLogTest, FileWithAZeroInsideItsTextIsNoLogAndStaysUntouched) {
+  const std::string path = at("image.dd");
+  const std::string image = std::string("MZ\0\0\x90", 5) + std::string(2000, 'x');
+  {
+    std::ofstream out(path, std::ios::binary);
+    out << image;
+  }
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(open_accounting(path), nullptr);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "Can't open accounting file " + path + "\n");
+  EXPECT_TRUE(read(path) == image);
+}
+
+// The memo's input as a piece source over a text, as standard input gives it.
+std::string memo_input;
+std::size_t memo_read = 0;
+platform::LinePiece memo_piece(std::string* piece, std::size_t max) {
+  piece->clear();
+  while (piece->size() < max) {
+    if (memo_read == memo_input.size()) return platform::LinePiece::kInputEnd;
+    const char c = memo_input[memo_read++];
+    if (c == '\n') return platform::LinePiece::kLineEnd;
+    *piece += c;
+  }
+  return platform::LinePiece::kFull;
+}
+
+TEST(MemoReading, EveryByteUpToTheStop) {
+  const std::string piece(kMemoPieceLen, 'p');
+  const std::string line1000 = std::string(1000, 'k') + "\n";
+  const struct {
+    const char* what;
+    std::string typed;
+    std::string note;
+  } cases[] = {
+      {"two blank lines end it, one stays", "first line\nx\nsecond\n\n\nnot read\n",
+       "first line\n\nsecond\n\n"},
+      {"a byte 0 and a Ctrl-Z are kept", std::string("a\0b\x1A\nnext\n", 10),
+       std::string("a\0b\x1A\nnext\n", 10)},
+      {"Windows line ends", "first\r\n\r\n\r\n", "first\n\n"},
+      {"a line of 6,000 is kept whole", std::string(6000, 'm') + "\nnot read\n",
+       std::string(6000, 'm') + "\n"},
+      {"an endless line stops in its second piece", std::string(50000, 'z'),
+       std::string(2 * kMemoPieceLen, 'z') + "\n"},
+      {"the CR LF across two pieces", piece.substr(1) + "\r\nnext\n",
+       piece.substr(1) + "\nnext\n"},
+      {"a CR at a piece's end that is data", piece.substr(1) + "\rb\n",
+       piece.substr(1) + "\rb\n"},
+      {"the line that passes 5,000 is the last", line1000 + line1000 + line1000 + line1000 +
+       line1000 + line1000, line1000 + line1000 + line1000 + line1000 + line1000},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    memo_input = c.typed;
+    memo_read = 0;
+    read_memo_from(memo_piece);
+    EXPECT_TRUE(memo_text == c.note) << memo_text.size() << " characters";
+  }
 }
 
 }  // namespace

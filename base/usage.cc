@@ -8,6 +8,7 @@
 #include <cstring>
 #include <string>
 
+#include "base/exit_reason.h"
 #include "base/formatting.h"
 #include "base/settings.h"
 #include "lib/generic7.h"
@@ -264,8 +265,7 @@ int page_break(int lines) {
     const int upper = key < 0 ? key : std::toupper(key);
     if (key < 0 || upper == 3 || upper == 27 || upper == 'X') {
       std::fputc('\n', stderr);
-      platform::console_end_keys();
-      std::exit(5);
+      exit_directly(ILLEGAL_OPTION, "a help screen");
     }
   }
   ++page_counter;
@@ -358,9 +358,7 @@ void print_program_usage() {
   std::fputs("--noxml   or  --xml.\n", stdout);
   std::fputs("With the --noxml option, ONLY XML code is removed, and html tags are left alone\n", stdout);
   std::fputs("At this time, both html and xml cannot be processed simultaneously.\n\n\n", stdout);
-  std::fflush(stdout);
-  platform::console_end_keys();
-  std::exit(5);
+  exit_directly(ILLEGAL_OPTION, "a help screen");
 }
 
 void print_sha2_notice() {
@@ -392,7 +390,5 @@ void print_sha2_notice() {
       "POSSIBILITY OF SUCH DAMAGE.\n",
       nullptr};
   for (const char* const* line = kNotice; *line; ++line) std::fputs(*line, stdout);
-  std::fflush(stdout);
-  platform::console_end_keys();
-  std::exit(5);
+  exit_directly(ILLEGAL_OPTION, "the licence notice");
 }

@@ -43,10 +43,32 @@ const char* choose_output_file();
 /// positioned for writing (at its end in append mode).
 std::FILE* open_output_file(const char* name, int append);
 
-/// Makes a text file ready for appending: creates it when missing; when it
-/// holds 10 bytes or more, cuts it at its first 0x1A or 0x00 byte. Ends the
-/// process with exit code 1 when it can be neither opened nor created.
-void trim_file_at_eof_mark(const char* path);
+/// What making a text file ready for appending found.
+enum class EofTrim {
+  kReady,    ///< ready: an end-of-file mark at its very end is cut off
+  kNotText,  ///< a byte 0 stands where text does: no text file, untouched
+  kFailed,   ///< it could not be read or cut
+};
+
+/// Makes the text file open as `file` ready for appending (a stream that
+/// can be read, in binary mode, whose writes go to its end, as
+/// platform::open_record gives). Only an end-of-file mark at the very end
+/// goes: when the file holds 10 bytes or more, the run of 0x1A and 0x00
+/// bytes that ends it is cut off; bytes inside the text are never cut. A
+/// byte 0 is such a mark only after text: a file holding a 0 before its
+/// last other byte, a file of marks alone with a 0 among them, or a file
+/// under 10 bytes (never cut) with a 0 is no text file, and is left
+/// untouched (kNotText). The file is read in pieces of a fixed size, never
+/// whole. The stream is left at the end of the file.
+EofTrim trim_stream_at_eof_mark(std::FILE* file);
+
+/// trim_stream_at_eof_mark on the file at `path`, created when nothing is
+/// there (a character device is left as it is). Returns 0 when the file is
+/// ready; 1 when it is no text file (untouched) or could not be read or cut
+/// ("\n%s\n%d\nerror truncating %s\n" on standard error). Ends the
+/// process with exit code 1 when it can be neither opened nor created, or
+/// is neither a file nor a character device (a FIFO, a directory).
+int trim_file_at_eof_mark(const char* path);
 
 /// 1 when environment variable `name` exists and its value contains
 /// `text`; unless `exact`, both are compared upper-cased (ASCII letters).

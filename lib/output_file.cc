@@ -1,14 +1,18 @@
 // Generic7's file functions: the two file-choice dialogs, the opening of an
 // output file with its overwrite prompt, and the trimming of a text file at
 // its end-of-file mark before appending.
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <memory>
 #include <string>
 
 #include "lib/generic7.h"
 #include "lib/generic7_internal.h"
 #include "platform/console.h"
 #include "platform/dialog.h"
+#include "platform/file_io.h"
 #include "platform/fs.h"
 #include "platform/path.h"
 
@@ -149,46 +153,70 @@ std::FILE* open_output_file(const char* name, int append) {
   return file;
 }
 
-void trim_file_at_eof_mark(const char* path) {
-  std::string name = path != nullptr ? path : "";
-  std::FILE* file = name.empty() ? nullptr : std::fopen(name.c_str(), "r+b");
-  // Created new only when nothing is there: a file that exists but cannot
-  // be opened must not be truncated by a second attempt.
-  if (file == nullptr && !name.empty() && !platform::path_exists(name)) {
-    file = std::fopen(name.c_str(), "w+b");
+namespace {
+
+bool is_eof_mark(char c) { return c == 0x1A || c == 0x00; }
+
+// Releases a block of alloc_or_exit.
+struct FreeBlock {
+  void operator()(char* block) const { std::free(block); }
+};
+
+}  // namespace
+
+EofTrim trim_stream_at_eof_mark(std::FILE* file) {
+  if (std::fseek(file, 0, SEEK_SET) != 0) return EofTrim::kFailed;
+  // One pass in blocks: the offset past the last byte that is no mark (the
+  // end of the text) and whether a 0 has been seen, before it or after.
+  constexpr std::size_t kBlock = 65536;
+  const std::unique_ptr<char, FreeBlock> buffer(
+      static_cast<char*>(alloc_or_exit(static_cast<int>(kBlock / 4))));
+  char* const block = buffer.get();
+  std::uint64_t length = 0;
+  std::uint64_t text_end = 0;
+  bool zero_in_tail = false;  // a 0 after text_end
+  for (;;) {
+    const std::size_t got = std::fread(block, 1, kBlock, file);
+    std::size_t last = got;  // past the block's last byte that is no mark
+    while (last > 0 && is_eof_mark(block[last - 1])) --last;
+    if (last > 0) {
+      // Text follows every 0 before block[last - 1]: not a text file.
+      if (zero_in_tail || std::memchr(block, 0, last - 1) != nullptr) return EofTrim::kNotText;
+      text_end = length + last;
+      zero_in_tail = false;
+    }
+    if (std::memchr(block + last, 0, got - last) != nullptr) zero_in_tail = true;
+    length += got;
+    if (got < kBlock) {
+      if (std::ferror(file)) return EofTrim::kFailed;
+      break;
+    }
   }
+  // A 0 with no text before it (a file of zeros: an image, not a log), or
+  // in a file too short to be cut, would stay before the text appended.
+  if (zero_in_tail && (text_end == 0 || length < 10)) return EofTrim::kNotText;
+  if (length >= 10 && text_end < length && !platform::truncate_record(file, text_end))
+    return EofTrim::kFailed;
+  return std::fseek(file, 0, SEEK_END) == 0 ? EofTrim::kReady : EofTrim::kFailed;
+}
+
+int trim_file_at_eof_mark(const char* path) {
+  const std::string name = path != nullptr ? path : "";
+  bool regular = false;
+  std::FILE* file = name.empty() ? nullptr : platform::open_record(name, &regular);
   if (file == nullptr) {
     std::fprintf(stderr, "\n%s\n%d\nerror opening %s\n", kGeneric7Source, __LINE__, name.c_str());
     std::exit(1);
   }
-
-  // One pass through the file in blocks: its length and the offset of the
-  // first 0x1A or 0x00 byte, without holding the whole file in memory.
-  constexpr std::size_t kBlock = 65536;
-  char* block = static_cast<char*>(alloc_or_exit(static_cast<int>(kBlock / 4)));
-  std::uint64_t length = 0;
-  std::uint64_t mark = 0;
-  bool found = false;
-  for (;;) {
-    std::size_t got = std::fread(block, 1, kBlock, file);
-    for (std::size_t i = 0; i < got && !found; ++i) {
-      if (block[i] == 0x1A || block[i] == 0x00) {
-        found = true;
-        mark = length + i;
-      }
-    }
-    length += got;
-    if (found && length >= 10) break;  // the rest of the file does not matter
-    if (got < kBlock) break;  // the end, or a read error: what was read counts
+  if (!regular) {  // a device has no contents to cut
+    std::fclose(file);
+    return 0;
   }
-  std::free(block);
+  const EofTrim found = trim_stream_at_eof_mark(file);
   std::fclose(file);
-
-  // Files under 10 bytes are left alone.
-  if (found && length >= 10) {
-    if (!platform::truncate_file(name, mark)) {
-      std::fprintf(stderr, "\n%s\n%d\nerror truncating %s\n", kGeneric7Source, __LINE__,
-                   name.c_str());
-    }
+  if (found == EofTrim::kFailed) {
+    std::fprintf(stderr, "\n%s\n%d\nerror truncating %s\n", kGeneric7Source, __LINE__,
+                 name.c_str());
   }
+  return found == EofTrim::kReady ? 0 : 1;
 }

@@ -82,27 +82,42 @@ class FileTest : public testing::Test {
 // ---- trim_file_at_eof_mark --------------------------------------------------
 
 TEST_F(FileTest, TrimAtEofMark) {
-  const std::string big(70000, 'a');  // the mark lies beyond the first block
+  const std::string big(70000, 'a');  // beyond the first block of the scan
+  const std::string zeros(70000, '\0');
   struct Case {
     const char* what;
     std::string before, after;
+    int result;  // 0 ready, 1 no text file (left untouched)
   } cases[] = {
-      {"short file keeps its mark", std::string("abc\x1A", 4), std::string("abc\x1A", 4)},
+      {"short file keeps its mark", std::string("abc\x1A", 4), std::string("abc\x1A", 4), 0},
       {"9 bytes ending in Ctrl-Z", std::string("abcdefgh\x1A", 9),
-       std::string("abcdefgh\x1A", 9)},
-      {"exactly 10 bytes", std::string("abcdefghi\x1A", 10), "abcdefghi"},
-      {"Ctrl-Z after three letters", std::string("abc\x1A" "defghijk", 12), "abc"},
-      {"NUL after three letters", std::string("abc\0defghijkl", 13), "abc"},
-      {"first of two marks", std::string("ab\0cd\x1A" "efghijkl", 14), "ab"},
-      {"mark at the start", std::string("\x1A" "0123456789", 11), ""},
-      {"no mark", "0123456789ab\r\n", "0123456789ab\r\n"},
-      {"mark in the second block", big + "\x1A" + "tail", big},
+       std::string("abcdefgh\x1A", 9), 0},
+      {"exactly 10 bytes", std::string("abcdefghi\x1A", 10), "abcdefghi", 0},
+      {"Ctrl-Z after three letters is text", std::string("abc\x1A" "defghijk", 12),
+       std::string("abc\x1A" "defghijk", 12), 0},
+      {"the run of marks and zeros at the end", std::string("abcdefghij\x1A\0\x1A\0\0", 15),
+       "abcdefghij", 0},
+      {"marks inside the text stay", std::string("ab\x1A\x1A" "cdefghij\x1A", 13),
+       std::string("ab\x1A\x1A" "cdefghij", 12), 0},
+      {"marks alone", std::string(12, '\x1A'), "", 0},
+      {"mark at the start", std::string("\x1A" "0123456789", 11),
+       std::string("\x1A" "0123456789", 11), 0},
+      {"no mark", "0123456789ab\r\n", "0123456789ab\r\n", 0},
+      {"Ctrl-Z in the second block", big + "\x1A" + "tail", big + "\x1A" + "tail", 0},
+      {"a run across the blocks' border", big + zeros, big, 0},
+      {"NUL after three letters", std::string("abc\0defghijkl", 13),
+       std::string("abc\0defghijkl", 13), 1},
+      {"NUL before a mark and text", std::string("ab\0cd\x1A" "efghijkl", 14),
+       std::string("ab\0cd\x1A" "efghijkl", 14), 1},
+      {"zeros, then text in the next block", zeros + "tail", zeros + "tail", 1},
+      {"zeros alone", zeros, zeros, 1},
+      {"a short file ending in NUL", std::string("abc\0", 4), std::string("abc\0", 4), 1},
   };
   for (const Case& c : cases) {
     std::string file = path("acct.txt");
     write_file(file, c.before);
-    trim_file_at_eof_mark(file.c_str());
-    EXPECT_EQ(read_file(file), c.after) << c.what;
+    EXPECT_EQ(trim_file_at_eof_mark(file.c_str()), c.result) << c.what;
+    EXPECT_TRUE(read_file(file) == c.after) << c.what;
   }
 }
 

@@ -3,6 +3,7 @@
 #define PLATFORM_CONSOLE_H_
 
 #include <csignal>
+#include <cstddef>
 #include <cstdio>
 #include <string>
 
@@ -32,6 +33,20 @@ int read_key();
 /// end of input before any character, or when an interrupt arrives while
 /// waiting; a last line without a line end is returned as a line.
 bool read_line(std::string* line);
+
+/// How a piece of a line read by read_line_piece ended.
+enum class LinePiece {
+  kLineEnd,   ///< at the line end (LF), which is not in the piece
+  kFull,      ///< the piece holds `max` bytes and the line goes on
+  kInputEnd,  ///< at the end of input, or an interrupt arrived while waiting
+};
+
+/// Reads the next piece of the current line of standard input into
+/// `*piece`: its bytes up to the line end (LF, left out) or until `max`
+/// bytes are held, every byte as it came (a byte 0, the CR of a CR LF line
+/// end). So a line of any length is read in pieces that never hold more
+/// than `max` bytes. On a terminal the line is typed as for read_line.
+LinePiece read_line_piece(std::string* piece, std::size_t max);
 
 /// Discards the keys already typed but not yet read, when standard input is
 /// a terminal; consumes nothing otherwise.

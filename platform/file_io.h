@@ -45,6 +45,25 @@ bool empty_output(std::FILE* file);
 /// conversion. Does nothing where the system has no such call.
 void start_write_out(std::FILE* file, std::uint64_t offset, std::uint64_t length);
 
+/// Opens `path` as a file of the run's own record (the accounting file, the
+/// memo file), to be read and appended to, in binary mode, without ever
+/// blocking; creates it (mode 0666 less the umask) when nothing stands at
+/// the name. Taken: a regular file or a link to one (`*regular` true), and
+/// a character device such as /dev/null, or NUL on Windows (written to, but
+/// with no contents to examine: `*regular` false). Anything else (a FIFO, a
+/// socket, a directory, a block device; a named pipe on Windows) gives
+/// nullptr without waiting, as a file that cannot be opened does. Every
+/// write goes to the end of the file.
+std::FILE* open_record(const std::string& path, bool* regular);
+
+/// Cuts a regular file opened by open_record to `length` bytes (its stream
+/// is flushed first); true on success.
+bool truncate_record(std::FILE* file, std::uint64_t length);
+
+/// Switches a stream to text mode: from now on every "\n" written becomes
+/// the platform's own line end (CR LF on Windows; nothing changes on POSIX).
+void use_text_mode(std::FILE* file);
+
 /// Removes the file `path` itself (a link, not its target); true on success.
 bool remove_file(const std::string& path);
 

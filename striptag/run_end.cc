@@ -7,6 +7,7 @@
 #include <string>
 
 #include "base/formatting.h"
+#include "base/run_log.h"
 #include "base/run_state.h"
 #include "base/settings.h"
 #include "lib/generic7.h"
@@ -46,10 +47,14 @@ void write_list_summary(const Elapsed& t) {
   write_elapsed(list_output, t, "\n\n");
 }
 
-void finish_accounting(int reason, const Elapsed& t) {
+// Writes the closing lines of the run's block and closes the accounting
+// file; `how`, when given, names a way out that skips the run end. False
+// when the block could not be written whole (said on the error stream).
+bool finish_accounting(int reason, const Elapsed& t, const char* how = nullptr) {
   std::FILE* acct = option_values.acct_file;
   if (reason != NORMAL_EXIT)
     std::fprintf(acct, "\n Abnormal termination. Reason: %s", exit_reason_text(reason));
+  if (how != nullptr) std::fprintf(acct, "\n Ended at once by %s, exit status %d", how, reason);
   if (settings.auto_width) std::fprintf(acct, "  Name width adjusted to %d", settings.width);
   write_totals_line(acct, "\n  %ld director%s, %ld files, %s bytes: \n");
   if (!option_values.ini_text.empty())
@@ -60,15 +65,23 @@ void finish_accounting(int reason, const Elapsed& t) {
   write_elapsed(acct, t, "\n");
   std::fprintf(acct, "%s\n", std::string(53, '*').c_str());
   if (settings.memo && option_values.memo_file == acct && !memo_text.empty()) {
-    std::fprintf(acct, "\nMEMO\n%s", memo_text.c_str());
+    write_memo(acct, true);
     memo_text.clear();
   }
-  // The block is the run's record: a failure to write it is said.
-  const bool failed = std::ferror(acct) != 0;
-  if (std::fclose(acct) != 0 || failed)
-    std::fprintf(stderr, "\nCan't write accounting file %s\n", option_values.acct_path.c_str());
-  if (option_values.memo_file == acct) option_values.memo_file = nullptr;
-  option_values.acct_file = nullptr;
+  return close_accounting();
+}
+
+// Writes the note into a memo file of its own and closes it; false when
+// that failed (said on the error stream).
+bool finish_memo_file() {
+  std::FILE* memo = option_values.memo_file;
+  write_memo(memo, false);
+  const bool failed = std::ferror(memo) != 0;
+  const bool closed = std::fclose(memo) == 0;
+  option_values.memo_file = nullptr;
+  if (closed && !failed) return true;
+  std::fprintf(stderr, "\nCan't write memo file %s\n", option_values.memo_name.c_str());
+  return false;
 }
 
 // The list of copies on standard output is part of the run's result: when
@@ -130,19 +143,30 @@ void end_run(int reason) {
   }
   if (option_values.ini_used) std::fputs("\nINI FILE PROCESSED\n", stderr);
   if (secondary_list && secondary_list != stderr) std::fclose(secondary_list);
-  if (option_values.acct_file) finish_accounting(reason, t);
-  if (settings.memo && option_values.memo_file && !memo_text.empty()) {
-    std::FILE* memo = option_values.memo_file;
-    std::fprintf(memo, "\nMEMO\n%s", memo_text.c_str());
-    const bool failed = std::ferror(memo) != 0;
-    if (std::fclose(memo) != 0 || failed)
-      std::fprintf(stderr, "\nCan't write memo file %s\n", option_values.memo_name.c_str());
-    option_values.memo_file = nullptr;
-  }
+  // The accounting file and the memo are the run's record, which scripts
+  // check: a run that could not write them is no success.
+  bool record_written = true;
+  if (option_values.acct_file && !finish_accounting(reason, t)) record_written = false;
+  if (settings.memo && option_values.memo_file && !memo_text.empty() && !finish_memo_file())
+    record_written = false;
   reason = check_standard_output(reason);
+  if (!record_written && reason == NORMAL_EXIT) reason = WRITE_ERROR;
   std::fflush(stderr);
   platform::console_end_keys();
   std::exit(reason);
 }
 
 void fatal_exit(int reason) { end_run(reason); }
+
+void exit_directly(int code, const char* how) {
+  if (option_values.acct_file) {
+    const std::int64_t now = static_cast<std::int64_t>(std::time(nullptr));
+    if (run_totals.start_time == 0) run_totals.start_time = now;
+    run_totals.finish_time = now;
+    finish_accounting(code, split_elapsed(run_totals.finish_time - run_totals.start_time), how);
+  }
+  std::fflush(stdout);
+  std::fflush(stderr);
+  platform::console_end_keys();
+  std::exit(code);
+}

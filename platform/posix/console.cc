@@ -223,6 +223,28 @@ bool read_line(std::string* line) {
   return ok;
 }
 
+LinePiece read_line_piece(std::string* piece, std::size_t max) {
+  piece->clear();
+  bool terminal = isatty(STDIN_FILENO) != 0;
+  bool had_key_mode = g_key_mode_active != 0;
+  if (had_key_mode) restore_mode_signal_safe();
+  LinePiece end = LinePiece::kFull;
+  while (piece->size() < max) {
+    int c = read_byte(terminal);
+    if (c < 0) {
+      end = LinePiece::kInputEnd;
+      break;
+    }
+    if (c == '\n') {
+      end = LinePiece::kLineEnd;
+      break;
+    }
+    piece->push_back(static_cast<char>(c));
+  }
+  if (had_key_mode && tcsetattr(STDIN_FILENO, TCSANOW, &g_key_mode) == 0) g_key_mode_active = 1;
+  return end;
+}
+
 void discard_waiting_input() {
   if (isatty(STDIN_FILENO)) tcflush(STDIN_FILENO, TCIFLUSH);
 }

@@ -114,6 +114,30 @@ TEST(ConsoleLines, ReadLineStripsLineEnds) {
   EXPECT_EQ(read_key(), -1) << "read_line read past its line";
 }
 
+TEST(ConsoleLines, LinePiecesHoldEveryByteAndNeverMoreThanAsked) {
+  StdinFromText in(std::string("abcdefg\r\n\0x\n\nend", 16) + "\n" + "last");
+  std::string piece;
+  const struct {
+    LinePiece end;
+    std::string piece;
+  } expected[] = {
+      {LinePiece::kFull, "abc"},
+      {LinePiece::kFull, "def"},
+      {LinePiece::kLineEnd, "g\r"},  // the CR is the caller's to judge
+      {LinePiece::kLineEnd, std::string("\0x", 2)},
+      {LinePiece::kLineEnd, ""},
+      {LinePiece::kFull, "end"},
+      {LinePiece::kLineEnd, ""},  // a full piece is not read past
+      {LinePiece::kFull, "las"},
+      {LinePiece::kInputEnd, "t"},
+      {LinePiece::kInputEnd, ""},
+  };
+  for (const auto& e : expected) {
+    EXPECT_EQ(read_line_piece(&piece, 3), e.end);
+    EXPECT_EQ(piece, e.piece);
+  }
+}
+
 TEST(FileDialog, PromptAndOneLine) {
   struct Case {
     const char* input;

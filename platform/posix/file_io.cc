@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <limits>
 #include <string>
 
 #include "platform/posix/path_at.h"
@@ -153,6 +154,43 @@ std::FILE* create_output(const std::string& path, bool text, bool* existed, bool
   }
   return nullptr;
 }
+
+std::FILE* open_record(const std::string& path, bool* regular) {
+  *regular = false;
+  PathAt at;
+  if (path.empty() || !resolve_path(path, &at)) return nullptr;
+  // Looked at before it is opened: a FIFO is never opened (a writer waiting
+  // on it would be let through), nor a block device.
+  struct stat st;
+  if (fstatat(at.dir, at.name.c_str(), &st, 0) == 0 && !S_ISREG(st.st_mode) &&
+      !S_ISCHR(st.st_mode))
+    return nullptr;
+  // O_NONBLOCK: whatever was put at the name meanwhile, the open returns at
+  // once (a FIFO opened for reading and writing does not wait either).
+  const int fd = openat(at.dir, at.name.c_str(),
+                        O_RDWR | O_APPEND | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
+  if (fd < 0) return nullptr;
+  if (fstat(fd, &st) != 0 || !(S_ISREG(st.st_mode) || S_ISCHR(st.st_mode))) {
+    close(fd);
+    return nullptr;
+  }
+  *regular = S_ISREG(st.st_mode);
+  // A device's writes would fail with EAGAIN where it is busy (a terminal);
+  // a regular file's never do.
+  if (!*regular) {
+    const int flags = fcntl(fd, F_GETFL);
+    if (flags != -1) fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+  }
+  return to_stream(fd, "a+b");
+}
+
+bool truncate_record(std::FILE* file, std::uint64_t length) {
+  if (std::fflush(file) != 0) return false;
+  if (length > static_cast<std::uint64_t>(std::numeric_limits<off_t>::max())) return false;
+  return ftruncate(fileno(file), static_cast<off_t>(length)) == 0;
+}
+
+void use_text_mode(std::FILE* file) { (void)file; }
 
 bool empty_output(std::FILE* file) { return ftruncate(fileno(file), 0) == 0; }
 

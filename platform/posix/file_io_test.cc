@@ -204,5 +204,78 @@ TEST_F(CreateOutputTest, WhateverStandsAtTheNameIsReplacedNeverWrittenThrough) {
   alarm(0);
 }
 
+// A file of the run's record: what is taken, what is refused, and that
+// nothing waits.
+TEST_F(CreateOutputTest, RecordFileIsAFileOrACharacterDeviceAndNothingWaits) {
+  alarm(60);  // an open that waits would fail the test, not hang it
+  int fifo_writer = -1;
+  const struct {
+    const char* what;
+    std::function<bool(const std::string& path)> make;  // false: cannot here
+    bool taken;
+    bool regular;
+  } cases[] = {
+      {"nothing: created", [](const std::string&) { return true; }, true, true},
+      {"a file", [](const std::string& p) { return put(p, "earlier run\n"); }, true, true},
+      {"a link to a file",
+       [&](const std::string& p) {
+         return put(root_ + "target", "earlier run\n") && symlink("target", p.c_str()) == 0;
+       },
+       true, true},
+      {"a character device", [](const std::string& p) { return symlink("/dev/null", p.c_str()) == 0; },
+       true, false},
+      {"a FIFO", [](const std::string& p) { return mkfifo(p.c_str(), 0666) == 0; }, false, false},
+      {"a FIFO a writer waits on",
+       [&](const std::string& p) {
+         if (mkfifo(p.c_str(), 0666) != 0) return false;
+         fifo_writer = open(p.c_str(), O_RDWR | O_NONBLOCK);
+         return fifo_writer >= 0;
+       },
+       false, false},
+      {"a link to a FIFO",
+       [](const std::string& p) {
+         return mkfifo(p.c_str(), 0666) == 0 && rename(p.c_str(), (p + ".fifo").c_str()) == 0 &&
+                symlink((p + ".fifo").c_str(), p.c_str()) == 0;
+       },
+       false, false},
+      {"a directory", [](const std::string& p) { return mkdir(p.c_str(), 0777) == 0; }, false, false},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string path = root_ + "record" + std::to_string(n++);
+    if (!c.make(path)) {
+      ADD_FAILURE() << "could not make it here";
+      continue;
+    }
+    bool regular = !c.regular;
+    std::FILE* f = open_record(path, &regular);
+    if (fifo_writer >= 0) {
+      close(fifo_writer);
+      fifo_writer = -1;
+    }
+    if (!c.taken) {
+      EXPECT_EQ(f, nullptr);
+      continue;
+    }
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(regular, c.regular);
+    if (c.regular) {
+      // Read from the start, written at the end, cut where asked.
+      ASSERT_EQ(std::fseek(f, 0, SEEK_SET), 0);
+      char first = '\0';
+      const bool had_text = std::fread(&first, 1, 1, f) == 1;
+      ASSERT_EQ(std::fseek(f, 0, SEEK_SET), 0);
+      ASSERT_GE(std::fputs("new\n", f), 0);
+      ASSERT_EQ(std::fflush(f), 0);
+      EXPECT_EQ(read(path), had_text ? "earlier run\nnew\n" : "new\n");
+      ASSERT_TRUE(truncate_record(f, 3));
+      EXPECT_EQ(read(path), had_text ? "ear" : "new");
+    }
+    EXPECT_EQ(std::fclose(f), 0);
+  }
+  alarm(0);
+}
+
 }  // namespace
 }  // namespace platform

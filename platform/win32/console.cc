@@ -97,6 +97,17 @@ bool read_line(std::string* line) {
   return ok;
 }
 
+LinePiece read_line_piece(std::string* piece, std::size_t max) {
+  piece->clear();
+  while (piece->size() < max) {
+    int c = read_byte();
+    if (c < 0) return LinePiece::kInputEnd;
+    if (c == '\n') return LinePiece::kLineEnd;
+    piece->push_back(static_cast<char>(c));
+  }
+  return LinePiece::kFull;
+}
+
 void discard_waiting_input() {
   if (stdin_is_console()) FlushConsoleInputBuffer(stdin_handle());
 }

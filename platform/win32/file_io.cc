@@ -6,6 +6,7 @@
 #include <io.h>
 #include <windows.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -131,6 +132,47 @@ std::FILE* create_output(const std::string& path, bool text, bool* existed, bool
     }
   }
   return nullptr;
+}
+
+std::FILE* open_record(const std::string& path, bool* regular) {
+  *regular = false;
+  const std::wstring wide = wide_path(path);
+  if (path.empty() || wide.empty()) return nullptr;
+  // Opening a named pipe never waits (a busy one fails at once); it is
+  // refused below with everything else that is neither a file on a disk
+  // nor a character device (NUL).
+  HANDLE h = CreateFileW(wide.c_str(), GENERIC_READ | GENERIC_WRITE,
+                         FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_ALWAYS,
+                         FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return nullptr;
+  const DWORD type = GetFileType(h);
+  BY_HANDLE_FILE_INFORMATION info;
+  if (type == FILE_TYPE_DISK) {
+    if (!GetFileInformationByHandle(h, &info) ||
+        (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+      CloseHandle(h);
+      return nullptr;
+    }
+    *regular = true;
+  } else if (type != FILE_TYPE_CHAR) {
+    CloseHandle(h);
+    return nullptr;
+  }
+  return to_stream(h, _O_APPEND | _O_BINARY, "a+b");
+}
+
+bool truncate_record(std::FILE* file, std::uint64_t length) {
+  if (std::fflush(file) != 0 || length > static_cast<std::uint64_t>(INT64_MAX)) return false;
+  const HANDLE h = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(file)));
+  LARGE_INTEGER pos;
+  pos.QuadPart = static_cast<LONGLONG>(length);
+  return h != INVALID_HANDLE_VALUE && SetFilePointerEx(h, pos, nullptr, FILE_BEGIN) &&
+         SetEndOfFile(h);
+}
+
+void use_text_mode(std::FILE* file) {
+  std::fflush(file);
+  _setmode(_fileno(file), _O_TEXT);
 }
 
 bool empty_output(std::FILE* file) {

@@ -172,7 +172,7 @@ TEST(StriptagAccounting, FailureToWriteTheBlockIsSaid) {
   RunOptions o;
   o.env = {{"ACCT", "/dev/full"}};
   RunResult r = c.striptag({"-.ini", "-p", c.tree()}, o);
-  EXPECT_EQ(r.exit_code, 0) << "the copies are complete";
+  EXPECT_EQ(r.exit_code, 8) << "the copies are complete, but the record is not";
   EXPECT_NE(r.err.find("\nCan't write accounting file /dev/full\n"), std::string::npos) << r.err;
 }
 
