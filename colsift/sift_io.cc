@@ -189,7 +189,7 @@ void BlockWriter::write_block(bool last) {
 void BlockWriter::begin_text(TextEncoding encoding) {
   const std::string_view mark = byte_order_mark(encoding);
   if (!is_utf16(encoding)) {
-    append(mark);
+    if (!mark.empty()) append(mark);
     return;
   }
   encoder_.reset(new Utf16Encoder(encoding == TextEncoding::kUtf16Be));

@@ -184,7 +184,7 @@ void Utf16Encoder::encode(const char* data, std::size_t size, bool last, std::st
     const std::size_t held = pending_size_;
     const std::size_t take = std::min<std::size_t>(size, 3);
     std::memcpy(joined, pending_, held);
-    std::memcpy(joined + held, p, take);
+    if (take > 0) std::memcpy(joined + held, p, take);
     pending_size_ = 0;
     std::size_t at = 0;
     while (at < held) {
