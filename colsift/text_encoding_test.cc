@@ -53,6 +53,26 @@ std::string mixed_units(bool big_endian) {
   return s;
 }
 
+// The UTF-8 `text` in UTF-16 as a file holds it, line ends as they are.
+std::string file_units(const std::string& text, bool big_endian) {
+  std::string s;
+  for (std::size_t i = 0; i < text.size();) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    const int n = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
+    unsigned value = n == 1 ? c : c & (0x7Fu >> n);
+    for (int k = 1; k < n; ++k)
+      value = (value << 6) | (static_cast<unsigned char>(text[i + static_cast<std::size_t>(k)]) & 0x3F);
+    i += static_cast<std::size_t>(n);
+    if (value < 0x10000) {
+      s += unit(value, big_endian);
+    } else {
+      s += unit(0xD800 + ((value - 0x10000) >> 10), big_endian);
+      s += unit(0xDC00 + ((value - 0x10000) & 0x3FF), big_endian);
+    }
+  }
+  return s;
+}
+
 // Decodes the UTF-16 `raw` (no mark) in reads of `room` bytes.
 std::string decode(const std::string& raw, bool big_endian, std::size_t room, int* odd) {
   TempFile file(raw.substr(3));
@@ -137,7 +157,7 @@ TEST(Utf16, LineReaderHandsOutUtf8Lines) {
                      long_line + "last";
   for (bool big_endian : {false, true}) {
     std::string raw = big_endian ? "\xFE\xFF" : "\xFF\xFE";
-    raw += encode(utf8, big_endian, 65536);
+    raw += file_units(utf8, big_endian);
     TempFile file(raw);
     LineReader reader(file.get());
     EXPECT_EQ(reader.encoding(), big_endian ? TextEncoding::kUtf16Be : TextEncoding::kUtf16Le);
@@ -203,7 +223,7 @@ TEST(Utf16, BlockWriterWritesTheInputsEncoding) {
 // characters.
 TEST(Utf16, ListFilePiecesKeepCharactersWhole) {
   const std::string text = std::string(253, 'a') + "\xC3\xA9" "bc\n";
-  TempFile file("\xFF\xFE" + encode(text, false, text.size()));
+  TempFile file("\xFF\xFE" + file_units(text, false));
   std::vector<std::string> pieces;
   ASSERT_TRUE(for_each_piece(file.get(), 254, [&](const std::string& p) {
     pieces.push_back(p);
