@@ -151,6 +151,24 @@ void scan_directory_files(const std::string& dir, const platform::DirListing& li
   }
 }
 
+// True when a start path besides the one being walked reaches `dir` too
+// (it is `dir`, or with recursion a directory above it): that walk lists
+// `dir` again, and the copies made in it now must still be kept apart then.
+// (The start path being walked always reaches `dir`.)
+bool listed_again(const std::string& dir) {
+  const std::vector<std::string>& starts = option_values.path_list;
+  if (starts.size() < 2) return false;
+  int reaching = 0;
+  for (std::string start : starts) {
+    if (start.empty() || start.back() != platform::kPathSep) start += platform::kPathSep;
+    const bool reaches = settings.recurse ? dir.size() >= start.size() &&
+                                                platform::same_path(dir.substr(0, start.size()), start)
+                                          : platform::same_path(dir, start);
+    if (reaches && ++reaching > 1) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 // Every subdirectory is walked before the next entry of its parent is
@@ -171,6 +189,9 @@ void walk_tree(const std::string& dir) {
     const std::unique_ptr<Level> done = std::move(stack.back());
     stack.pop_back();
     scan_directory_files(done->dir, done->listing);
+    // The copies just made here are kept apart only while a search of this
+    // directory may still come: the registry stays as small as the walk.
+    if (!listed_again(done->dir)) platform::forget_created_files(done->dir);
   }
 }
 

@@ -9,6 +9,7 @@
 #include "colsift/field_list.h"
 #include "colsift/record.h"
 #include "lib/generic7.h"
+#include "platform/charset.h"
 #include "platform/console.h"
 #include "platform/fs.h"
 #include "sift/sift_io.h"
@@ -129,15 +130,21 @@ int sift(int argc, char** argv, std::string* input_path) {
     }
   }
 
+  // The output is written in the input's encoding; a Unicode input is
+  // matched as UTF-8, and so are the strings typed for it.
+  const TextEncoding encoding = reader.encoding();
   std::string output;
-  std::FILE* out = create_sift_output(input, &output);
+  std::FILE* out = create_sift_output(input, &output, encoding);
 
   if (field_file) {
     std::printf("\n%s contains\n\n", second.c_str());
     for (const FieldSpec& spec : settings.fields) std::printf("Reading %s\n", spec.text.c_str());
   } else {
-    settings.cr_only =
-        fields_from_args(std::vector<std::string>(argv + 2, argv + argc), &settings.fields);
+    std::vector<std::string> items(argv + 2, argv + argc);
+    if (encoding != TextEncoding::kBytes) {
+      for (std::string& item : items) item = platform::system_text_to_utf8(item);
+    }
+    settings.cr_only = fields_from_args(items, &settings.fields);
     if (settings.cr_only) {
       std::fputs("Only removal of Carriage returns within record\n", stdout);
       settings.fields.clear();
@@ -148,6 +155,7 @@ int sift(int argc, char** argv, std::string* input_path) {
   // where the reader holds them. The notices of the carriage returns are
   // queued and written before the next progress line.
   BlockWriter writer(out);
+  writer.begin_text(encoding);
   std::uint64_t count = 0;
   char* record = &line[0];
   std::size_t size = line.size();
@@ -168,7 +176,7 @@ int sift(int argc, char** argv, std::string* input_path) {
     }
   }
   if (status == LineReader::kError) exit_read_failed(input);
-  if (!writer.flush()) exit_write_failed(output);
+  if (!writer.flush(reader.odd_byte())) exit_write_failed(output);
 
   flush_notices();
   std::printf("\rProcessed %8s records\n",

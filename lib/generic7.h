@@ -103,7 +103,8 @@ int abort_key_pressed();
 int print_centered(std::FILE* stream, const char* text, int width);
 
 /// Routes the interrupt and break signals to a handler that sets
-/// break_requested to 1; a second signal gets the default handling.
+/// break_requested to 1; every signal after the first is ignored, so that
+/// the run end it leads to is not cut short.
 void install_break_handler();
 
 /// Prints "\n Elapsed time: " and "%d hrs. %d mins. %d secs\n" to standard

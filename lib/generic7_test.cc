@@ -442,18 +442,20 @@ TEST(AbortKeyPressedDeathTest, NoKeyWaitingReadsNothing) {
       testing::ExitedWithCode(0), "");
 }
 
-TEST(BreakHandlerDeathTest, FirstBreakSetsFlagSecondEndsProcess) {
+// Once the run is ending, no further break may end the process before the
+// run end has done its work.
+TEST(BreakHandlerDeathTest, FirstBreakSetsFlagLaterOnesAreIgnored) {
   EXPECT_EXIT(
       {
         install_break_handler();
         if (break_requested != 0) std::_Exit(1);
         std::raise(SIGINT);
         if (break_requested != 1) std::_Exit(1);
-        std::fputs("flag set\n", stderr);
-        std::raise(SIGINT);  // default handling now: the process ends here
-        std::_Exit(0);
+        for (int i = 0; i < 3; ++i) std::raise(SIGINT);
+        std::fputs("still running\n", stderr);
+        std::_Exit(break_requested == 1 ? 0 : 1);
       },
-      [](int status) { return status != 0; }, "flag set");
+      testing::ExitedWithCode(0), "still running");
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <string>
 
 namespace platform {
 
@@ -35,6 +36,12 @@ class CharsetDecoder {
   struct Impl;
   std::unique_ptr<Impl> impl_;
 };
+
+/// A text in the system's own character set (a command-line argument) as
+/// UTF-8, to be matched against text read from a Unicode file: unchanged on
+/// POSIX, whose system text is UTF-8; converted from the ANSI code page on
+/// Windows (unchanged when that fails).
+std::string system_text_to_utf8(const std::string& text);
 
 }  // namespace platform
 

@@ -78,9 +78,10 @@ void order_console_streams();
 
 /// Routes the interrupt signal (Ctrl-C; on POSIX also SIGTERM; on Windows
 /// also Ctrl-Break) to a handler that only stores 1 into `*flag`; calls it
-/// interrupts are not restarted (they fail with EINTR on POSIX). A second
-/// signal after the flag is set gets the system's default handling (the
-/// POSIX handler restores the terminal mode first).
+/// interrupts are not restarted (they fail with EINTR on POSIX). Every
+/// interrupt after the first is ignored: the run is ending, and its end
+/// (removing an unfinished output, closing the accounting block) must not
+/// be cut short. (SIGQUIT and SIGKILL still end a run that hangs.)
 void install_interrupt_handler(volatile std::sig_atomic_t* flag);
 
 }  // namespace platform

@@ -122,8 +122,16 @@ class DirListing {
 /// that name existed before: no later search of this run reports it.
 void note_created_file(const std::string& path);
 
-/// True when note_created_file recorded `path`.
+/// True when note_created_file recorded `path` and its directory has not
+/// been forgotten since.
 bool is_created_file(const std::string& path);
+
+/// Drops what note_created_file recorded for the directory `dir` (a
+/// directory path, with or without its separator): the run will not search
+/// it again, so its copies need no longer be kept apart. Called by the walk
+/// when it is done with a directory, so that the registry holds the copies
+/// of the directories in work only, whatever the number of copies made.
+void forget_created_files(const std::string& dir);
 
 }  // namespace platform
 

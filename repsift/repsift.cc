@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/charset.h"
 #include "platform/console.h"
 #include "platform/fs.h"
 #include "repsift/report.h"
@@ -47,6 +48,10 @@ constexpr const char* kMainSource = "repsift/repsift.cc";
 int sift(int argc, char** argv, std::string* input_path) {
   std::string& input = *input_path;
   std::FILE* in = open_sift_input(argv[1], &input);
+  // The output is written in the report's encoding; a Unicode report is
+  // matched as UTF-8, and so are the strings typed for it.
+  LineReader reader(in);
+  const TextEncoding encoding = reader.encoding();
 
   // A strings file is read before the output is created, so that one that
   // cannot be read leaves no empty output behind; its contents are shown
@@ -62,11 +67,15 @@ int sift(int argc, char** argv, std::string* input_path) {
       return 1;
     }
   } else {
-    requests = requests_from_args(std::vector<std::string>(argv + 2, argv + argc));
+    std::vector<std::string> items(argv + 2, argv + argc);
+    if (encoding != TextEncoding::kBytes) {
+      for (std::string& item : items) item = platform::system_text_to_utf8(item);
+    }
+    requests = requests_from_args(items);
   }
 
   std::string output;
-  std::FILE* out = create_sift_output(input, &output);
+  std::FILE* out = create_sift_output(input, &output, encoding);
 
   if (strings_file) {
     std::printf("\n%s contains\n\n", second.c_str());
@@ -76,8 +85,8 @@ int sift(int argc, char** argv, std::string* input_path) {
   if (all_mode) std::fputs("Processing ALL Metadata in file\n", stdout);
 
   // Each line is sifted where the reader holds it.
-  LineReader reader(in);
   BlockWriter writer(out);
+  writer.begin_text(encoding);
   char* line = nullptr;
   std::size_t size = 0;
   LineReader::Status status;
@@ -88,7 +97,7 @@ int sift(int argc, char** argv, std::string* input_path) {
     if (writer.failed()) exit_write_failed(output);
   }
   if (status == LineReader::kError) exit_read_failed(input);
-  if (!writer.flush()) exit_write_failed(output);
+  if (!writer.flush(reader.odd_byte())) exit_write_failed(output);
 
   return finish_sift_run(in, out, output);
 }

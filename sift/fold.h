@@ -1,7 +1,7 @@
 // The ASCII-only case fold and the substring searches that colsift and
 // repsift share.
-#ifndef COLSIFT_FOLD_H_
-#define COLSIFT_FOLD_H_
+#ifndef SIFT_FOLD_H_
+#define SIFT_FOLD_H_
 
 #include <cstddef>
 #include <string_view>
@@ -24,4 +24,4 @@ std::size_t find_exact(std::string_view text, std::string_view needle,
 /// True when `text` begins with `prefix`, comparing folded bytes.
 bool begins_folded(std::string_view text, std::string_view prefix);
 
-#endif  // COLSIFT_FOLD_H_
+#endif  // SIFT_FOLD_H_

@@ -50,13 +50,34 @@ bool LineReader::refill() {
     scan_ -= pos_;
     pos_ = 0;
   }
-  const std::size_t n = std::fread(block_.data() + len_, 1, kBlockSize, file_);
+  const std::size_t n = read_text(block_.data() + len_);
   if (n == 0) {
-    if (std::ferror(file_)) error_ = true;
+    if (read_failed()) error_ = true;
     return false;
   }
   len_ += n;
   return true;
+}
+
+std::size_t LineReader::read_text(char* to) {
+  if (decoder_) return decoder_->read(to, kBlockSize);
+  const std::size_t n = std::fread(to, 1, kBlockSize, file_);
+  if (started_) return n;
+  started_ = true;
+  encoding_ = encoding_of(to, n);
+  const std::size_t mark = byte_order_mark(encoding_).size();
+  if (is_utf16(encoding_)) {
+    decoder_.reset(new Utf16Decoder(file_, encoding_ == TextEncoding::kUtf16Be, to + mark,
+                                    n - mark));
+    return decoder_->read(to, kBlockSize);
+  }
+  if (mark > 0) std::memmove(to, to + mark, n - mark);
+  return n - mark;
+}
+
+TextEncoding LineReader::encoding() {
+  if (!started_ && pos_ == len_) refill();
+  return encoding_;
 }
 
 LineReader::Status LineReader::next_in_place(char** data, std::size_t* size) {
@@ -98,9 +119,9 @@ LineReader::Status LineReader::next_long(char** data, std::size_t* size) {
   long_line_.assign(block_.data() + pos_, len_ - pos_);
   pos_ = scan_ = len_ = 0;
   for (;;) {
-    const std::size_t n = std::fread(block_.data(), 1, kBlockSize, file_);
+    const std::size_t n = read_text(block_.data());
     if (n == 0) {
-      if (std::ferror(file_)) {
+      if (read_failed()) {
         error_ = true;
         return kError;
       }
@@ -150,15 +171,39 @@ void BlockWriter::append_across(const char* data, std::size_t n) {
   }
 }
 
-void BlockWriter::write_block() {
-  if (!failed_ && used_ > 0 &&
-      (std::fwrite(block_.data(), 1, used_, file_) != used_ || std::ferror(file_)))
+void BlockWriter::write_block(bool last) {
+  const char* data = block_.data();
+  std::size_t size = used_;
+  if (encoder_) {
+    encoder_->encode(block_.data(), used_, last, &encoded_);
+    data = encoded_.data();
+    size = encoded_.size();
+  }
+  if (!failed_ && size > 0 &&
+      (std::fwrite(data, 1, size, file_) != size || std::ferror(file_)))
     failed_ = true;
   used_ = 0;
+  encoded_.clear();
 }
 
-bool BlockWriter::flush() {
-  write_block();
+void BlockWriter::begin_text(TextEncoding encoding) {
+  const std::string_view mark = byte_order_mark(encoding);
+  if (!is_utf16(encoding)) {
+    if (!mark.empty()) append(mark);
+    return;
+  }
+  encoder_.reset(new Utf16Encoder(encoding == TextEncoding::kUtf16Be));
+  // Room for the longest encoding of a block, so that it never grows.
+  encoded_.reserve(4 * kBlockSize + 16);
+  encoded_.assign(mark.data(), mark.size());
+}
+
+bool BlockWriter::flush(int last_byte) {
+  write_block(true);
+  if (last_byte >= 0 && !failed_) {
+    const char byte = static_cast<char>(last_byte);
+    if (std::fwrite(&byte, 1, 1, file_) != 1 || std::ferror(file_)) failed_ = true;
+  }
   return !failed_;
 }
 
@@ -185,6 +230,7 @@ void flush_notices() {
 bool for_each_piece(std::FILE* file, std::size_t limit,
                     const std::function<bool(const std::string&)>& take) {
   LineReader reader(file);
+  const bool utf16 = is_utf16(reader.encoding());
   std::string line;
   for (;;) {
     switch (reader.next(&line)) {
@@ -195,8 +241,13 @@ bool for_each_piece(std::FILE* file, std::size_t limit,
       case LineReader::kLine:
         break;
     }
-    for (std::size_t at = 0; at < line.size(); at += limit) {
-      if (!take(line.substr(at, limit))) return true;
+    for (std::size_t at = 0, n = 0; at < line.size(); at += n) {
+      n = std::min(limit, line.size() - at);
+      // UTF-16 text comes as UTF-8: no piece ends inside a character.
+      while (utf16 && at + n < line.size() && n > 1 &&
+             (static_cast<unsigned char>(line[at + n]) & 0xC0) == 0x80)
+        --n;
+      if (!take(line.substr(at, n))) return true;
     }
   }
 }
@@ -248,11 +299,12 @@ bool read_list_file(const std::string& path, const std::function<bool(std::FILE*
   return ok;
 }
 
-std::FILE* create_sift_output(const std::string& input, std::string* path) {
+std::FILE* create_sift_output(const std::string& input, std::string* path,
+                              TextEncoding encoding) {
   *path = sift_output_name(input);
-  // Text mode: the platform's own line end.
+  // Text mode: the platform's own line end (the UTF-16 writer makes its own).
   bool existed = false;
-  std::FILE* out = platform::create_output(*path, true, &existed);
+  std::FILE* out = platform::create_output(*path, !is_utf16(encoding), &existed);
   if (out == nullptr) {
     std::printf("nCan't create/open output filename %s", path->c_str());
     std::exit(1);

@@ -2,16 +2,19 @@
 // with CR LF read as one line end, limited pieces for the string files, the
 // output and the error-stream notices written in blocks, and the "_tmp"
 // output name.
-#ifndef COLSIFT_SIFT_IO_H_
-#define COLSIFT_SIFT_IO_H_
+#ifndef SIFT_SIFT_IO_H_
+#define SIFT_SIFT_IO_H_
 
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "sift/text_encoding.h"
 
 /// Reads a file opened in binary mode line by line, as text mode reads it
 /// on Windows: a CR LF pair becomes one LF, a lone CR is data. A line is
@@ -19,6 +22,10 @@
 /// bytes into a block of twice that size, where the lines are handed out
 /// in place; only a line longer than the block is gathered in a string,
 /// which grows with the longest such line.
+///
+/// A byte-order mark at the start of the file is no part of its text:
+/// encoding() tells which it was. UTF-16 text is handed out as UTF-8 (see
+/// Utf16Decoder); a file without a mark is read as the bytes it holds.
 class LineReader {
  public:
   enum Status { kLine, kEnd, kError };
@@ -39,12 +46,26 @@ class LineReader {
   /// valid until the next call.
   Status next_in_place(char** data, std::size_t* size);
 
+  /// The encoding the file's byte-order mark announces; reads the first
+  /// block when nothing has been read yet.
+  TextEncoding encoding();
+
+  /// After the end of a UTF-16 file of odd length: its last byte, which is
+  /// no part of the text; -1 otherwise.
+  int odd_byte() const { return decoder_ ? decoder_->odd_byte() : -1; }
+
  private:
   // Moves the unfinished line to the front of the block and reads more
   // after it; false at the end of the file or after a read error.
   bool refill();
   // Gathers a line longer than the block in long_line_.
   Status next_long(char** data, std::size_t* size);
+  // Reads up to kBlockSize bytes of text to `to` (the first read takes the
+  // byte-order mark off); 0 at the end or on a failed read.
+  std::size_t read_text(char* to);
+  bool read_failed() const {
+    return decoder_ ? decoder_->failed() : std::ferror(file_) != 0;
+  }
 
   std::FILE* file_;
   std::vector<char> block_;
@@ -53,11 +74,15 @@ class LineReader {
   std::size_t len_ = 0;   // bytes of the block that hold data
   bool error_ = false;
   std::string long_line_;
+  bool started_ = false;
+  TextEncoding encoding_ = TextEncoding::kBytes;
+  std::unique_ptr<Utf16Decoder> decoder_;
 };
 
 /// Collects the output of a sift program and writes it to `file` in whole
 /// blocks of kBlockSize bytes (the last one shorter), so that the file
 /// receives few, large writes whatever the length of the records.
+/// begin_text writes the text in the encoding of the input.
 class BlockWriter {
  public:
   static constexpr std::size_t kBlockSize = 1 << 16;
@@ -77,20 +102,29 @@ class BlockWriter {
   void append(std::string_view text) { append(text.data(), text.size()); }
   void push_back(char c) { append(&c, 1); }
 
-  /// Writes what the block holds. False when this or an earlier write
-  /// failed; after a failure nothing more is written.
-  bool flush();
+  /// Starts the output with the byte-order mark of `encoding`; with UTF-16
+  /// every block is then written as UTF-16 (Utf16Encoder: `file` must be in
+  /// binary mode). Called before anything is appended.
+  void begin_text(TextEncoding encoding);
+
+  /// Writes what the block holds, then `last_byte` as it is unless it is
+  /// -1 (the odd last byte of a UTF-16 input). The text ends here. False
+  /// when this or an earlier write failed; after a failure nothing more is
+  /// written.
+  bool flush(int last_byte = -1);
   /// True once a write has failed.
   bool failed() const { return failed_; }
 
  private:
   void append_across(const char* data, std::size_t n);
-  void write_block();
+  void write_block(bool last = false);
 
   std::FILE* file_;
   std::vector<char> block_;
   std::size_t used_ = 0;
   bool failed_ = false;
+  std::unique_ptr<Utf16Encoder> encoder_;
+  std::string encoded_;  // a block as UTF-16 (the mark before the first)
 };
 
 /// Queues `times` copies of the `n` bytes at `text` for the error stream.
@@ -108,7 +142,9 @@ void flush_notices();
 /// Reads `file` as a line-oriented C reader with a buffer of `limit` + 1
 /// bytes does: every line (CR LF folded, LF kept) is cut into pieces of at
 /// most `limit` characters, and `take` receives each piece in order until
-/// it returns false. Returns false on a read error.
+/// it returns false. Returns false on a read error. A byte-order mark is
+/// no part of the first line; a UTF-16 file comes as UTF-8, its pieces cut
+/// between characters (at most `limit` bytes each).
 bool for_each_piece(std::FILE* file, std::size_t limit,
                     const std::function<bool(const std::string&)>& take);
 
@@ -159,11 +195,13 @@ std::FILE* open_sift_input(const char* arg, std::string* path);
 bool read_list_file(const std::string& path, const std::function<bool(std::FILE*)>& read);
 
 /// Creates the "_tmp" output beside `input` (its path into `*path`) in text
-/// mode, replacing whatever stands at that name without writing through it
+/// mode (binary for a UTF-16 `encoding`, whose writer makes the line ends),
+/// replacing whatever stands at that name without writing through it
 /// (a link to the input included), and reports it ("\nOutput file  %s\n\n");
 /// when it cannot be created, reports that and ends the process with 1.
 /// Until finish_sift_run, every failure exit below removes it again.
-std::FILE* create_sift_output(const std::string& input, std::string* path);
+std::FILE* create_sift_output(const std::string& input, std::string* path,
+                              TextEncoding encoding = TextEncoding::kBytes);
 
 /// Ends the process with 1 when an interrupt signal has arrived, removing
 /// the unfinished output.
@@ -183,4 +221,4 @@ void check_interrupt();
 /// or 1 after a message on the error stream when standard output failed.
 int finish_sift_run(std::FILE* in, std::FILE* out, const std::string& output);
 
-#endif  // COLSIFT_SIFT_IO_H_
+#endif  // SIFT_SIFT_IO_H_

@@ -75,4 +75,6 @@ std::size_t CharsetDecoder::decode(const unsigned char* in, std::size_t length,
   return room - to_left;
 }
 
+std::string system_text_to_utf8(const std::string& text) { return text; }
+
 }  // namespace platform

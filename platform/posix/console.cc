@@ -79,17 +79,15 @@ void on_continue(int) {
   errno = saved_errno;
 }
 
-void on_interrupt(int sig) {
+// The first interrupt asks the run to end; the program's run end then
+// removes and names an unfinished output and closes its records. Any
+// interrupt after it is ignored (and discarded: it interrupts no call of
+// the run end), so that no burst of signals can cut that short.
+void on_interrupt(int) {
   int saved_errno = errno;
-  if (g_interrupt_flag != nullptr && *g_interrupt_flag == 0) {
-    *g_interrupt_flag = 1;
-  } else {
-    // A second interrupt gets the system's default handling, as the first
-    // handler does not stay installed on Windows; the terminal is restored.
-    restore_mode_signal_safe();
-    std::signal(sig, SIG_DFL);
-    std::raise(sig);
-  }
+  if (g_interrupt_flag != nullptr) *g_interrupt_flag = 1;
+  set_handler(SIGINT, SIG_IGN, 0);
+  set_handler(SIGTERM, SIG_IGN, 0);
   errno = saved_errno;
 }
 
@@ -305,9 +303,16 @@ void order_console_streams() {
 void install_interrupt_handler(volatile std::sig_atomic_t* flag) {
   g_interrupt_flag = flag;
   // Not restarted: a call that waits (a read of a slow device) returns, so
-  // that one interrupt always reaches the run's end.
-  set_handler(SIGINT, on_interrupt, 0);
-  set_handler(SIGTERM, on_interrupt, 0);
+  // that one interrupt always reaches the run's end. Each of the two
+  // signals is held back while the handler runs for the other.
+  struct sigaction action;
+  action.sa_handler = on_interrupt;
+  sigemptyset(&action.sa_mask);
+  sigaddset(&action.sa_mask, SIGINT);
+  sigaddset(&action.sa_mask, SIGTERM);
+  action.sa_flags = 0;
+  sigaction(SIGINT, &action, nullptr);
+  sigaction(SIGTERM, &action, nullptr);
 }
 
 }  // namespace platform

@@ -232,17 +232,22 @@ int run_child(const std::function<int()>& body) {
 
 volatile std::sig_atomic_t g_flag = 0;
 
-TEST(Interrupts, FirstSetsTheFlagSecondEndsTheProcess) {
+// The first interrupt sets the flag; every later one, of either kind, is
+// ignored, so that the run end the flag leads to is never cut short.
+TEST(Interrupts, FirstSetsTheFlagLaterOnesAreIgnored) {
   for (int sig : {SIGINT, SIGTERM}) {
     int status = run_child([sig] {
       install_interrupt_handler(&g_flag);
       std::raise(sig);
       if (g_flag != 1) return 10;
-      std::raise(sig);
-      return 11;  // not reached: the second signal ends the process
+      for (int i = 0; i < 3; ++i) {
+        std::raise(SIGINT);
+        std::raise(SIGTERM);
+      }
+      return 12;
     });
-    ASSERT_TRUE(WIFSIGNALED(status)) << "signal " << sig << ", exit " << WEXITSTATUS(status);
-    EXPECT_EQ(WTERMSIG(status), sig);
+    ASSERT_TRUE(WIFEXITED(status)) << "signal " << sig << " ended the process";
+    EXPECT_EQ(WEXITSTATUS(status), 12) << "signal " << sig;
   }
 }
 

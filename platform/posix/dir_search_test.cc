@@ -156,6 +156,23 @@ TEST_F(DirSearchTest, CreatedFilesAreNotReported) {
   EXPECT_FALSE(search.start(root_, "page.htm.t*"));
 }
 
+// The walk hands a directory back once no search of it can come: what the
+// registry kept for it goes (so that the registry does not grow with the
+// run), what it keeps for other directories stays.
+TEST_F(DirSearchTest, ForgottenDirectoryKeepsNoCopiesApart) {
+  file("a.htm.ttx");
+  dir("sub");
+  file("sub/b.htm.ttx");
+  note_created_file(root_ + "a.htm.ttx");
+  note_created_file(root_ + "sub" + kPathSep + "b.htm.ttx");
+  forget_created_files(root_ + "sub" + kPathSep + ".." + kPathSep + "sub");  // any spelling
+  EXPECT_FALSE(is_created_file(root_ + "sub" + kPathSep + "b.htm.ttx"));
+  EXPECT_EQ(list(root_ + "sub" + kPathSep, "*.ttx"), (Names{"b.htm.ttx"}));
+  EXPECT_TRUE(is_created_file(root_ + "a.htm.ttx"));
+  forget_created_files(root_);
+  EXPECT_FALSE(is_created_file(root_ + "a.htm.ttx"));
+}
+
 TEST_F(DirSearchTest, SizesAreSixtyFourBit) {
   std::string path = root_ + "big";
   int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);

@@ -40,28 +40,24 @@ int read_byte() {
   return c;
 }
 
+// The first interrupt asks the run to end; the program's run end then
+// removes and names an unfinished output and closes its records. Every
+// interrupt after it is taken as handled and ignored, so that none ends the
+// process half-way through that.
 BOOL WINAPI on_console_control(DWORD type) {
   if (type != CTRL_C_EVENT && type != CTRL_BREAK_EVENT) return FALSE;
-  if (g_interrupt_flag == nullptr || *g_interrupt_flag != 0) {
-    // A second interrupt gets the system's default handling: the process
-    // ends, as it would once the first handler is gone.
-    return FALSE;
-  }
+  if (g_interrupt_flag == nullptr) return FALSE;
   *g_interrupt_flag = 1;
   return TRUE;
 }
 
 // The C run-time's side of the same interrupts: raise(SIGINT) and the
 // run-time's own console handler end up here. The run-time puts the default
-// action back before calling, so a second interrupt ends the process.
+// action back before calling; the handler stays installed, so later
+// interrupts are ignored as well.
 void on_signal(int sig) {
-  if (g_interrupt_flag != nullptr && *g_interrupt_flag == 0) {
-    *g_interrupt_flag = 1;
-    std::signal(sig, on_signal);
-  } else {
-    std::signal(sig, SIG_DFL);
-    std::raise(sig);
-  }
+  if (g_interrupt_flag != nullptr) *g_interrupt_flag = 1;
+  std::signal(sig, on_signal);
 }
 
 }  // namespace

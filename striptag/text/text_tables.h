@@ -1,5 +1,5 @@
 // Tables of the readable-text conversion, generated from Python's standard
-// library by tools/make_text_tables.py (see text_tables.cc): never typed.
+// library by tools/make_text_tables.py (see generated/text_tables.generated.cc): never typed.
 #ifndef STRIPTAG_TEXT_TABLES_H_
 #define STRIPTAG_TEXT_TABLES_H_
 

@@ -243,4 +243,40 @@ TEST(StriptagAccounting, InterruptedRunCompletesItsBlock) {
   }
 }
 
+// Interrupts keep coming while the run is ending (a user pressing Ctrl-C
+// again and again, a supervisor sending SIGTERM after SIGINT): the run end
+// still removes and names the cut copy and closes the block.
+TEST(StriptagAccounting, BurstOfInterruptsDoesNotCutTheRunEnd) {
+  if (e2e::target_is_windows()) GTEST_SKIP() << "a POSIX signal sent to Wine is not a console Ctrl-C";
+  std::string big;
+  while (big.size() < (48u << 20)) big += "<p>hello world &nbsp; again</p>\n";
+  struct Burst {
+    const char* first;
+    const char* then;  // the signals sent after the first, in turn
+  };
+  const Burst bursts[] = {{"INT", "INT"}, {"TERM", "TERM"}, {"INT", "TERM INT"}};
+  for (const Burst& b : bursts) {
+    TempDir t;
+    write_file(t / "big.htm", big);
+    const std::string script =
+        "cd '" + t.path() + "' && { '" + kExe + "' -.ini -1 run.log -f '*.htm' -p . </dev/null " +
+        ">out 2>err & pid=$!; i=0; while [ ! -s big.htm.ttx ] && [ $i -lt 1000 ]; do " +
+        "sleep 0.01; i=$((i+1)); done; kill -" + b.first + " $pid; i=0; " +
+        "while [ $i -lt 500 ]; do for s in " + b.then + "; do kill -$s $pid 2>/dev/null; done; " +
+        "i=$((i+1)); done; wait $pid; echo $? >rc; }";
+    ASSERT_EQ(std::system(script.c_str()), 0);
+    const std::string what = std::string(b.first) + " then " + b.then;
+    EXPECT_EQ(read_file(t / "rc"), "1\n") << what;
+    EXPECT_EQ(read_file(t / "out"), created(t / "big.htm.ttx") + "\nIncomplete output file " +
+                                        (t / "big.htm.ttx") + " removed")
+        << what;
+    EXPECT_FALSE(e2e::file_exists(t / "big.htm.ttx")) << what << ": no cut copy is left";
+    const std::string block = "\n" + kStars40 + "\n" + " " + program() +
+                              " -.ini -1 run.log -f *.htm -p .\n Initial directory: " +
+                              t.path() + "\n" +
+                              closing(1, 1, "\n Abnormal termination. Reason: USER_ABORTED");
+    EXPECT_EQ(fixed_times(read_file(t / "run.log")), block) << what;
+  }
+}
+
 }  // namespace

@@ -54,6 +54,60 @@ TEST_F(ColsiftTest, SplitsTheExampleRecord) {
                "a.doc\t12\t 2011-02-02\tAuthor: Ann; Last Printed: 2011-02-02; Pages: 3\n"));
 }
 
+// An export list saved as Unicode is read in its own encoding and written
+// back in it, mark first, so that a spreadsheet opens the output as it
+// opened the input; the strings and field files match its text.
+TEST_F(ColsiftTest, UnicodeListsAreSiftedInTheirOwnEncoding) {
+  using e2e::utf16;
+  const std::string le = "\xFF\xFE";
+  const std::string be = "\xFE\xFF";
+  const std::string u8 = "\xEF\xBB\xBF";
+  const std::string list = "Name\tSize\tMetadata\r\n"
+                           "b\xC3\xA9.doc\t12\tAuthor: \xC3\x84nn\r Kim; Last Printed: 2011-02-02; "
+                           "Pages: 3 \xF0\x9F\x98\x80\r\n";
+  const std::string sifted = nl("Name\tSize\tLast Printed:-Metadata\tMetadata\n"
+                                "b\xC3\xA9.doc\t12\t 2011-02-02\tAuthor: \xC3\x84nn  Kim; "
+                                "Last Printed: 2011-02-02; Pages: 3 \xF0\x9F\x98\x80\n");
+  const std::string cr_notice = nl("<CR> found in record      2\n");
+  // A surrogate without its partner and an odd last byte are no text, but
+  // evidence: both come out as they went in.
+  const std::string odd_list = utf16("Name\tSize\tMetadata\r\na\t1\tTitle: x") +
+                               std::string("\x00\xD8", 2) + utf16("; Last Printed: 2011\r\n") + "A";
+  const std::string odd_sifted = utf16(nl("Name\tSize\tLast Printed:-Metadata\tMetadata\n")) +
+                                 utf16("a\t1\t 2011\tTitle: x") + std::string("\x00\xD8", 2) +
+                                 utf16("; Last Printed: 2011" + nl("\n")) + "A";
+  const struct {
+    const char* what;
+    std::string list;
+    std::string fields;  // a field file, or empty: the string on the command line
+    std::string output;
+    std::string err;
+  } cases[] = {
+      {"UTF-16LE", le + utf16(list), "", le + utf16(sifted), cr_notice},
+      {"UTF-16BE", be + utf16(list, true), "", be + utf16(sifted, true), cr_notice},
+      {"UTF-16LE, field file in UTF-16BE", le + utf16(list), be + utf16("Last Printed:X\r\n", true),
+       le + utf16(sifted), cr_notice},
+      {"UTF-8 with its mark, field file too", u8 + list, u8 + "Last Printed:X\n", u8 + sifted,
+       cr_notice},
+      {"lone surrogate, odd last byte", le + odd_list, "", le + odd_sifted, ""},
+  };
+  for (const auto& c : cases) {
+    const std::string in = input("list.txt", c.list);
+    std::vector<std::string> args = {in, "Last Printed:"};
+    std::string listed;
+    if (!c.fields.empty()) {
+      args[1] = input("fields.txt", c.fields);
+      listed = "\n" + e2e::target_path(args[1]) + " contains\n\nReading Last Printed:\n";
+    }
+    const auto r = colsift(args);
+    EXPECT_EQ(r.exit_code, 0) << c.what;
+    EXPECT_EQ(r.out, nl(opened(in, dir_ / "list_tmp.txt") + listed + "\rProcessed        2 records\n"))
+        << c.what;
+    EXPECT_EQ(r.err, c.err) << c.what;
+    EXPECT_EQ(read_file(dir_ / "list_tmp.txt"), c.output) << c.what;
+  }
+}
+
 TEST_F(ColsiftTest, SampleExportListWithFieldFile) {
   const std::string in = dir_ / "export_list.txt";
   const std::string fields = dir_ / "fields.txt";

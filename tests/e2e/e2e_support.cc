@@ -303,4 +303,28 @@ std::string fixed_elapsed(const std::string& text) {
   return std::regex_replace(text, elapsed, " H hrs. M mins. S secs.");
 }
 
+std::string utf16(const std::string& text, bool big_endian) {
+  std::string out;
+  auto unit = [&](unsigned u) {
+    const char high = static_cast<char>(u >> 8);
+    const char low = static_cast<char>(u & 0xFF);
+    out += big_endian ? std::string{high, low} : std::string{low, high};
+  };
+  for (std::size_t i = 0; i < text.size();) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    const int n = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
+    unsigned value = n == 1 ? c : c & (0x7F >> n);
+    for (int k = 1; k < n; ++k)
+      value = (value << 6) | (static_cast<unsigned char>(text[i + static_cast<std::size_t>(k)]) & 0x3F);
+    i += static_cast<std::size_t>(n);
+    if (value < 0x10000) {
+      unit(value);
+    } else {
+      unit(0xD800 + ((value - 0x10000) >> 10));
+      unit(0xDC00 + ((value - 0x10000) & 0x3FF));
+    }
+  }
+  return out;
+}
+
 }  // namespace e2e

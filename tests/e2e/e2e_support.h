@@ -127,6 +127,10 @@ class NtfsVolume {
 /// variable SUITE_REQUIRE_NTFS is 1 (set by CI, where FUSE must work).
 bool ntfs_required();
 
+/// The UTF-8 `text` in UTF-16, little-endian or (`big_endian`) big-endian,
+/// without a byte-order mark: what a Windows program saves as Unicode.
+std::string utf16(const std::string& text, bool big_endian = false);
+
 /// Writes `bytes` to `path`, creating missing parent directories.
 void write_file(const std::string& path, const std::string& bytes);
 /// The whole file; empty when it cannot be read.

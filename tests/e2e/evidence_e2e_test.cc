@@ -243,6 +243,44 @@ TEST(Evidence, SiftLineLargerThanMemoryIsReportedAndLeavesNoOutput) {
   }
 }
 
+// Interrupts that keep coming while a sift run is ending never leave its
+// unfinished output behind under the normal name.
+TEST(Evidence, SiftRunInterruptedAgainAndAgainRemovesItsOutput) {
+  if (e2e::target_is_windows()) GTEST_SKIP() << "a POSIX signal sent to Wine is not a console Ctrl-C";
+  TempDir t;
+  std::string list = "Name\tSize\tMetadata\n";
+  std::string report;
+  while (list.size() < (48u << 20)) list += "report.doc\t1\tAuthor: Ann; Title: Plans\n";
+  while (report.size() < (48u << 20)) report += kReport;
+  write_file(t / "list.txt", list);
+  write_file(t / "report.html", report);
+  const struct {
+    const char* what;
+    std::string exe;
+    const char* input;
+    const char* output;
+  } cases[] = {
+      {"colsift", kColsift, "list.txt", "list_tmp.txt"},
+      {"repsift", kRepsift, "report.html", "report_tmp.html"},
+  };
+  for (const auto& c : cases) {
+    const std::string script =
+        "cd " + quoted(t.path()) + " && { " + quoted(c.exe) + " " + c.input +
+        " Author: </dev/null >out 2>err & pid=$!; i=0; while [ ! -s " + c.output +
+        " ] && [ $i -lt 1000 ]; do sleep 0.01; i=$((i+1)); done; kill -INT $pid; i=0; " +
+        "while [ $i -lt 500 ]; do kill -TERM $pid 2>/dev/null; kill -INT $pid 2>/dev/null; " +
+        "i=$((i+1)); done; wait $pid; echo $? >rc; }";
+    ASSERT_EQ(shell(script), 0) << c.what;
+    EXPECT_EQ(read_file(t / "rc"), "1\n") << c.what;
+    EXPECT_EQ(read_file(t / "err"), "\nInterrupted\n") << c.what;
+    const std::string out = read_file(t / "out");
+    const std::string removed = "\nIncomplete output file " + (t / c.output) + " removed";
+    ASSERT_GE(out.size(), removed.size()) << c.what << ": " << out;
+    EXPECT_EQ(out.substr(out.size() - removed.size()), removed) << c.what;
+    EXPECT_FALSE(file_exists(t / c.output)) << c.what << ": no cut output is left";
+  }
+}
+
 TEST(Evidence, CopyNameOverTheFileSystemLimitIsNoSuccess) {
   if (e2e::target_is_windows()) GTEST_SKIP() << "Windows paths stop at 260 characters before this";
   TempDir t;

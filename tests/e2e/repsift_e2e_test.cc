@@ -83,6 +83,47 @@ TEST_F(RepsiftTest, SampleReportAllMode) {
                          "</p>\n</body>\n</html>\n"));
 }
 
+// A report saved as Unicode is read in its own encoding and written back in
+// it, mark first; the mark is no part of the first line, which may be a
+// metadata line itself.
+TEST_F(RepsiftTest, UnicodeReportsAreCulledInTheirOwnEncoding) {
+  using e2e::utf16;
+  const std::string report = "Metadata: Author: \xC3\x84nn<br>Title: Caf\xC3\xA9 \xF0\x9F\x98\x80<br>\r\n"
+                             "<p>Name: b\xC3\xA9.doc\r</p>\r\n";
+  const std::string culled = nl("Metadata: Title: Caf\xC3\xA9 \xF0\x9F\x98\x80<br>\n"
+                                "<p>Name: b\xC3\xA9.doc\r</p>\n");
+  const std::string le = "\xFF\xFE";
+  const std::string be = "\xFE\xFF";
+  const std::string u8 = "\xEF\xBB\xBF";
+  const struct {
+    const char* what;
+    std::string report;
+    std::string strings;  // a strings file, or empty: the string on the command line
+    std::string output;
+  } cases[] = {
+      {"UTF-16LE", le + utf16(report), "", le + utf16(culled)},
+      {"UTF-16BE, strings file in UTF-16LE", be + utf16(report, true), le + utf16("title\r\n"),
+       be + utf16(culled, true)},
+      {"UTF-8 with its mark", u8 + report, "", u8 + culled},
+  };
+  for (const auto& c : cases) {
+    const std::string in = dir_ / "unicode.html";
+    write_file(in, c.report);
+    std::vector<std::string> args = {in, "title"};
+    std::string listed;
+    if (!c.strings.empty()) {
+      args[1] = dir_ / "strings.txt";
+      write_file(args[1], c.strings);
+      listed = "\n" + e2e::target_path(args[1]) + " contains\n\nReading title\n";
+    }
+    const auto r = repsift(args);
+    EXPECT_EQ(r.exit_code, 0) << c.what;
+    EXPECT_EQ(r.out, nl(opened(in) + listed)) << c.what;
+    EXPECT_EQ(r.err, "") << c.what;
+    EXPECT_EQ(read_file(dir_ / "unicode_tmp.html"), c.output) << c.what;
+  }
+}
+
 TEST_F(RepsiftTest, CommandLineStrings) {
   // The mode switch in lower case is an ordinary string, found nowhere.
   const auto r = repsift({report_, "--all", "last printed", "company"});

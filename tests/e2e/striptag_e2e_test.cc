@@ -118,6 +118,25 @@ TEST(StriptagRun, NewCopiesAreNoInputOfTheSameRunButOfTheNext) {
   EXPECT_FALSE(e2e::file_exists(t / "page.htm.ttx.ttx.ttx"));
 }
 
+// Start paths that overlap walk a directory twice: the copies the first
+// walk made there are still no inputs of the second, in either order.
+TEST(StriptagRun, NewCopiesAreNoInputOfALaterStartPath) {
+  TempDir t;
+  write_file(t / "top.htm", "T");
+  write_file(t / "sub/x.htm", "X");
+  const std::string x = t / "sub/x.htm.ttx";
+  const std::string top = t / "top.htm.ttx";
+  RunResult down = striptag({"-r", "-p", t.path(), t / "sub"});
+  EXPECT_EQ(down.out, created(x) + created(top) + created(x));
+  EXPECT_FALSE(e2e::file_exists(t / "sub/x.htm.ttx.ttx"));
+  std::filesystem::remove(x);
+  std::filesystem::remove(top);
+  RunResult up = striptag({"-r", "-p", t / "sub", t.path()});
+  EXPECT_EQ(up.out, created(x) + created(x) + created(top));
+  EXPECT_FALSE(e2e::file_exists(t / "sub/x.htm.ttx.ttx"));
+  EXPECT_FALSE(e2e::file_exists(t / "top.htm.ttx.ttx"));
+}
+
 TEST(StriptagRun, FileMatchingTwoPatternsIsConvertedTwice) {
   TempDir t;
   write_file(t / "page.htm", "P");

@@ -107,7 +107,7 @@ std::string oracle_text(const std::string& page) {
 }
 
 // The first difference of two texts, with some context, for a failure.
-std::string first_difference(const std::string& a, const std::string& b) {
+[[maybe_unused]] std::string first_difference(const std::string& a, const std::string& b) {
   std::size_t i = 0;
   while (i < a.size() && i < b.size() && a[i] == b[i]) ++i;
   const std::size_t from = i < 60 ? 0 : i - 60;
@@ -367,7 +367,7 @@ TEST(TextOracle, GeneratedPagesGiveTheTreesText) {
 #ifdef SUITE_HAVE_GUMBO
 // Every .html file under `root`, sorted, that is valid UTF-8 (gumbo reads
 // nothing else), up to `budget` bytes in all.
-std::vector<fs::path> real_pages(const fs::path& root, std::size_t budget) {
+[[maybe_unused]] std::vector<fs::path> real_pages(const fs::path& root, std::size_t budget) {
   std::vector<fs::path> files;
   std::error_code ec;
   for (fs::recursive_directory_iterator it(root, fs::directory_options::skip_permission_denied,
@@ -389,7 +389,7 @@ std::vector<fs::path> real_pages(const fs::path& root, std::size_t budget) {
   return chosen;
 }
 
-bool valid_utf8(const std::string& s) {
+[[maybe_unused]] bool valid_utf8(const std::string& s) {
   std::size_t i = 0;
   while (i < s.size()) {
     const auto c = static_cast<unsigned char>(s[i]);
