@@ -54,13 +54,14 @@ test-sanitize: test-deps
 test: test-normal test-sanitize
 
 # The tests as a machine without the optional test packages runs them: they
-# are hidden from CMake and from the tests' PATH (tools/hide-packages.sh).
+# are hidden from CMake and from the tests' PATH (tools/hide-packages.sh),
+# so the NTFS tests skip here even where CI requires them elsewhere.
 test-bare:
 	$(CONFIGURE) -B $(BUILD_BARE) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSUITE_HIDE_OPTIONAL=ON \
 	  $(CMAKE_ARGS)
 	$(call tests_configured,$(BUILD_BARE))
 	cmake --build $(BUILD_BARE) -j $(JOBS) --target all suite_tests
-	bash tools/run-tests.sh $(BUILD_BARE) bare
+	SUITE_REQUIRE_NTFS=0 bash tools/run-tests.sh $(BUILD_BARE) bare
 
 # The 32-bit Windows build (MinGW-w64), tested under Wine in a fresh prefix;
 # its release zip is compared with the Linux programs (built first).
