@@ -30,6 +30,7 @@ SUITE_FUZZ_TARGET(repsift_line)
 SUITE_FUZZ_TARGET(wildcard)
 SUITE_FUZZ_TARGET(options)
 SUITE_FUZZ_TARGET(text_tokenizer)
+SUITE_FUZZ_TARGET(encoding_decoder)
 #undef SUITE_FUZZ_TARGET
 
 namespace {
@@ -45,6 +46,7 @@ const Target kTargets[] = {
     SUITE_FUZZ_ENTRY(html_remover), SUITE_FUZZ_ENTRY(colsift_record),
     SUITE_FUZZ_ENTRY(repsift_line), SUITE_FUZZ_ENTRY(wildcard),
     SUITE_FUZZ_ENTRY(options),      SUITE_FUZZ_ENTRY(text_tokenizer),
+    SUITE_FUZZ_ENTRY(encoding_decoder),
 };
 #undef SUITE_FUZZ_ENTRY
 
