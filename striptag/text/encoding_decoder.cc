@@ -189,8 +189,9 @@ std::size_t EncodingDecoder::decode_single_byte(const unsigned char* in, std::si
   return i;
 }
 
-std::size_t EncodingDecoder::decode_double_byte(const unsigned char* in, std::size_t length,
-                                                unsigned char*& o, unsigned char* end) {
+template <void (EncodingDecoder::*Step)(unsigned char, unsigned char*&)>
+std::size_t EncodingDecoder::decode_pairs(const unsigned char* in, std::size_t length,
+                                          unsigned char*& o, unsigned char* end) {
   std::size_t i = 0;
   while (i < length && static_cast<std::size_t>(end - o) >= kMinRoom) {
     const unsigned char b = in[i];
@@ -199,25 +200,25 @@ std::size_t EncodingDecoder::decode_double_byte(const unsigned char* in, std::si
       continue;
     }
     ++i;
-    switch (kind_) {
-      case Kind::kGb18030:
-        step_gb18030(b, o);
-        break;
-      case Kind::kBig5:
-        step_big5(b, o);
-        break;
-      case Kind::kEucJp:
-        step_euc_jp(b, o);
-        break;
-      case Kind::kShiftJis:
-        step_shift_jis(b, o);
-        break;
-      default:
-        step_euc_kr(b, o);
-        break;
-    }
+    (this->*Step)(b, o);
   }
   return i;
+}
+
+std::size_t EncodingDecoder::decode_double_byte(const unsigned char* in, std::size_t length,
+                                                unsigned char*& o, unsigned char* end) {
+  switch (kind_) {
+    case Kind::kGb18030:
+      return decode_pairs<&EncodingDecoder::step_gb18030>(in, length, o, end);
+    case Kind::kBig5:
+      return decode_pairs<&EncodingDecoder::step_big5>(in, length, o, end);
+    case Kind::kEucJp:
+      return decode_pairs<&EncodingDecoder::step_euc_jp>(in, length, o, end);
+    case Kind::kShiftJis:
+      return decode_pairs<&EncodingDecoder::step_shift_jis>(in, length, o, end);
+    default:
+      return decode_pairs<&EncodingDecoder::step_euc_kr>(in, length, o, end);
+  }
 }
 
 void EncodingDecoder::step_gb18030(unsigned char b, unsigned char*& o) {

@@ -69,6 +69,9 @@ class EncodingDecoder {
                                  unsigned char* end);
   std::size_t decode_double_byte(const unsigned char* in, std::size_t length, unsigned char*& o,
                                  unsigned char* end);
+  template <void (EncodingDecoder::*Step)(unsigned char, unsigned char*&)>
+  std::size_t decode_pairs(const unsigned char* in, std::size_t length, unsigned char*& o,
+                           unsigned char* end);
   std::size_t decode_iso2022jp(const unsigned char* in, std::size_t length, unsigned char*& o,
                                unsigned char* end);
   std::size_t decode_utf16(const unsigned char* in, std::size_t length, unsigned char*& o,
