@@ -2,70 +2,9 @@
 
 #include <cstring>
 
+#include "striptag/text/web_encoding.h"
+
 namespace {
-
-// A character set and the labels that name it, as browsers accept them.
-struct Labels {
-  TextEncoding encoding;
-  const char* name;  // for kLegacy: the name the platform decoder knows
-  const char* labels[18];
-};
-
-const Labels kCharsets[] = {
-    {TextEncoding::kUtf8, nullptr,
-     {"unicode-1-1-utf-8", "unicode11utf8", "unicode20utf8", "utf-8", "utf8",
-      "x-unicode20utf8"}},
-    {TextEncoding::kWindows1252, nullptr,
-     {"ansi_x3.4-1968", "ascii", "cp1252", "cp819", "csisolatin1", "ibm819", "iso-8859-1",
-      "iso-ir-100", "iso8859-1", "iso88591", "iso_8859-1", "iso_8859-1:1987", "l1", "latin1",
-      "us-ascii", "windows-1252", "x-cp1252"}},
-    // A declaration names a page's bytes; x-user-defined is read as the
-    // bytes' own code page would be.
-    {TextEncoding::kWindows1252, nullptr, {"x-user-defined"}},
-    {TextEncoding::kUtf16Le, nullptr,
-     {"csunicode", "iso-10646-ucs-2", "ucs-2", "unicode", "unicodefeff", "utf-16", "utf-16le"}},
-    {TextEncoding::kUtf16Be, nullptr, {"unicodefffe", "utf-16be"}},
-    {TextEncoding::kLegacy, "KOI8-R", {"cskoi8r", "koi", "koi8", "koi8-r", "koi8_r"}},
-    {TextEncoding::kLegacy, "KOI8-U", {"koi8-ru", "koi8-u"}},
-    {TextEncoding::kLegacy, "Shift_JIS",
-     {"csshiftjis", "ms932", "ms_kanji", "shift-jis", "shift_jis", "sjis", "windows-31j",
-      "x-sjis"}},
-    {TextEncoding::kLegacy, "GBK",
-     {"chinese", "csgb2312", "csiso58gb231280", "gb2312", "gb_2312", "gb_2312-80", "gbk",
-      "iso-ir-58", "x-gbk"}},
-    {TextEncoding::kLegacy, "gb18030", {"gb18030"}},
-    {TextEncoding::kLegacy, "Big5", {"big5", "big5-hkscs", "cn-big5", "csbig5", "x-x-big5"}},
-    {TextEncoding::kLegacy, "EUC-JP", {"cseucpkdfmtjapanese", "euc-jp", "x-euc-jp"}},
-    {TextEncoding::kLegacy, "ISO-2022-JP", {"csiso2022jp", "iso-2022-jp"}},
-    {TextEncoding::kLegacy, "EUC-KR",
-     {"cseuckr", "csksc56011987", "euc-kr", "iso-ir-149", "korean", "ks_c_5601-1987",
-      "ks_c_5601-1989", "ksc5601", "ksc_5601", "windows-949"}},
-    {TextEncoding::kLegacy, "IBM866", {"866", "cp866", "csibm866", "ibm866"}},
-    {TextEncoding::kLegacy, "ISO-8859-2",
-     {"csisolatin2", "iso-8859-2", "iso-ir-101", "iso8859-2", "iso88592", "iso_8859-2",
-      "iso_8859-2:1987", "l2", "latin2"}},
-    {TextEncoding::kLegacy, "ISO-8859-5",
-     {"csisolatincyrillic", "cyrillic", "iso-8859-5", "iso-ir-144", "iso8859-5", "iso88595",
-      "iso_8859-5", "iso_8859-5:1988"}},
-    {TextEncoding::kLegacy, "ISO-8859-7",
-     {"csisolatingreek", "ecma-118", "elot_928", "greek", "greek8", "iso-8859-7", "iso-ir-126",
-      "iso8859-7", "iso88597", "iso_8859-7", "iso_8859-7:1987", "sun_eu_greek"}},
-    {TextEncoding::kLegacy, "ISO-8859-15",
-     {"csisolatin9", "iso-8859-15", "iso8859-15", "iso885915", "iso_8859-15", "l9"}},
-    {TextEncoding::kLegacy, "windows-874",
-     {"dos-874", "iso-8859-11", "iso8859-11", "iso885911", "tis-620", "windows-874"}},
-    {TextEncoding::kLegacy, "windows-1250", {"cp1250", "windows-1250", "x-cp1250"}},
-    {TextEncoding::kLegacy, "windows-1251", {"cp1251", "windows-1251", "x-cp1251"}},
-    {TextEncoding::kLegacy, "windows-1253", {"cp1253", "windows-1253", "x-cp1253"}},
-    {TextEncoding::kLegacy, "windows-1254",
-     {"cp1254", "csisolatin5", "iso-8859-9", "iso-ir-148", "iso8859-9", "iso88599",
-      "iso_8859-9", "iso_8859-9:1989", "l5", "latin5", "windows-1254", "x-cp1254"}},
-    {TextEncoding::kLegacy, "windows-1255", {"cp1255", "windows-1255", "x-cp1255"}},
-    {TextEncoding::kLegacy, "windows-1256", {"cp1256", "windows-1256", "x-cp1256"}},
-    {TextEncoding::kLegacy, "windows-1257", {"cp1257", "windows-1257", "x-cp1257"}},
-    {TextEncoding::kLegacy, "windows-1258", {"cp1258", "windows-1258", "x-cp1258"}},
-    {TextEncoding::kLegacy, "macintosh", {"csmacintosh", "mac", "macintosh", "x-mac-roman"}},
-};
 
 bool is_space(unsigned char c) {
   return c == ' ' || c == '\t' || c == '\n' || c == '\f' || c == '\r';
@@ -92,20 +31,31 @@ struct Slice {
 };
 
 bool charset_for_slice(Slice label, TextCharset* charset) {
-  while (label.n > 0 && is_space(label.p[0])) ++label.p, --label.n;
-  while (label.n > 0 && is_space(label.p[label.n - 1])) --label.n;
-  for (const Labels& set : kCharsets) {
-    for (const char* name : set.labels) {
-      if (name == nullptr) break;
-      if (label.is(name)) {
-        *charset = TextCharset();
-        charset->encoding = set.encoding;
-        charset->legacy_name = set.name;
-        return true;
-      }
-    }
+  WebEncoding encoding;
+  if (!web_encoding_for_label(reinterpret_cast<const char*>(label.p), label.n, &encoding))
+    return false;
+  *charset = TextCharset();
+  switch (encoding) {
+    case WebEncoding::kUtf8:
+      break;
+    // A declaration names a page's bytes; x-user-defined is read as the
+    // bytes' own code page would be.
+    case WebEncoding::kWindows1252:
+    case WebEncoding::kXUserDefined:
+      charset->encoding = TextEncoding::kWindows1252;
+      break;
+    case WebEncoding::kUtf16Le:
+      charset->encoding = TextEncoding::kUtf16Le;
+      break;
+    case WebEncoding::kUtf16Be:
+      charset->encoding = TextEncoding::kUtf16Be;
+      break;
+    default:
+      charset->encoding = TextEncoding::kLegacy;
+      charset->legacy_name = web_encoding_name(encoding);
+      break;
   }
-  return false;
+  return true;
 }
 
 // The prescan of a page's head for a meta element that declares its

@@ -14,12 +14,13 @@ enum class TextEncoding {
   kWindows1252,  ///< every byte windows-1252 (also ISO-8859-1 and US-ASCII)
   kUtf16Le,
   kUtf16Be,
-  kLegacy,       ///< another character set, decoded by the platform
+  kLegacy,       ///< another encoding of the web, decoded by EncodingDecoder
 };
 
 struct TextCharset {
   TextEncoding encoding = TextEncoding::kUtf8;
-  /// The character set's name for kLegacy ("KOI8-R", "Shift_JIS", "GBK", ...).
+  /// The encoding's name for kLegacy ("KOI8-R", "Shift_JIS", "GBK", ...), as
+  /// web_encoding_name() gives it.
   const char* legacy_name = nullptr;
   /// Bytes of a byte-order mark at the start, not part of the text.
   std::size_t mark_length = 0;

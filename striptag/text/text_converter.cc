@@ -26,7 +26,7 @@ void TextConversion::start(TextSink& sink) {
   charset_ = detect_charset(head_, head_length_);
   decoder_.start(charset_);
   if (decoder_.encoding() != charset_.encoding) {
-    // A set this platform cannot decode is read as an undeclared page.
+    // A set not decoded here is read as an undeclared page.
     charset_.encoding = decoder_.encoding();
     charset_.legacy_name = nullptr;
   }

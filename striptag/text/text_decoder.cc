@@ -67,8 +67,13 @@ void TextDecoder::start(const TextCharset& charset) {
   encoding_ = charset.encoding;
   carry_length_ = 0;
   scratch_length_ = 0;
-  if (encoding_ == TextEncoding::kLegacy &&
-      (charset.legacy_name == nullptr || !legacy_.open(charset.legacy_name)))
+  WebEncoding other = WebEncoding::kUtf8;
+  if (encoding_ == TextEncoding::kUtf16Le) other = WebEncoding::kUtf16Le;
+  else if (encoding_ == TextEncoding::kUtf16Be) other = WebEncoding::kUtf16Be;
+  else if (encoding_ == TextEncoding::kLegacy && charset.legacy_name != nullptr)
+    web_encoding_named(charset.legacy_name, &other);
+  // UTF-8 and windows-1252 are read here; a name not known, as UTF-8.
+  if (!other_.start(other) && encoding_ != TextEncoding::kWindows1252)
     encoding_ = TextEncoding::kUtf8;
 }
 
@@ -118,10 +123,8 @@ std::size_t TextDecoder::decode_piece(const unsigned char* in, std::size_t lengt
       break;
     case TextEncoding::kUtf16Le:
     case TextEncoding::kUtf16Be:
-      used = decode_utf16(in, length, to);
-      break;
     case TextEncoding::kLegacy:
-      used = decode_legacy(in, length, to);
+      used = decode_other(in, length, to);
       break;
   }
   flush(to);
@@ -163,51 +166,17 @@ std::size_t TextDecoder::decode_1252(const unsigned char* in, std::size_t length
   return at;
 }
 
-std::size_t TextDecoder::decode_utf16(const unsigned char* in, std::size_t length,
+std::size_t TextDecoder::decode_other(const unsigned char* in, std::size_t length,
                                       Utf8Receiver& to) {
-  const bool little = encoding_ == TextEncoding::kUtf16Le;
-  auto unit = [&](std::size_t i) -> char32_t {
-    return little ? static_cast<char32_t>(in[i] | (in[i + 1] << 8))
-                  : static_cast<char32_t>((in[i] << 8) | in[i + 1]);
-  };
-  std::size_t at = 0;
-  while (at + 2 <= length) {
-    const char32_t u = unit(at);
-    if (u >= 0xD800 && u <= 0xDBFF) {
-      if (at + 4 > length) break;  // its pair may follow in the next block
-      const char32_t low = unit(at + 2);
-      if (low >= 0xDC00 && low <= 0xDFFF) {
-        put(0x10000 + ((u - 0xD800) << 10) + (low - 0xDC00), to);
-        at += 4;
-        continue;
-      }
-      put(0xFFFD, to);
-    } else if (u >= 0xDC00 && u <= 0xDFFF) {
-      put(0xFFFD, to);
-    } else {
-      put(u, to);
-    }
-    at += 2;
-  }
-  return at;
-}
-
-std::size_t TextDecoder::decode_legacy(const unsigned char* in, std::size_t length,
-                                       Utf8Receiver& to) {
   flush(to);
   std::size_t at = 0;
   while (at < length) {
     std::size_t used = 0;
-    const std::size_t n = legacy_.decode(in + at, length - at, scratch_, kScratch, &used);
+    const std::size_t n = other_.decode(in + at, length - at, scratch_, kScratch, &used);
     if (n != 0) to.receive(scratch_, n);
-    at += used;
-    if (used != 0) continue;
-    // Nothing taken: a character cut off by the end waits, unless it is
-    // too long to be one; then its first byte is no character.
-    if (length - at < kCarry) break;
-    put(0xFFFD, to);
-    flush(to);
-    ++at;
+    // The decoder takes something of every piece given room; should it
+    // not, the rest goes rather than overflow the carry.
+    at = used != 0 ? at + used : length;
   }
   return at;
 }
@@ -222,4 +191,8 @@ void TextDecoder::finish(Utf8Receiver& to) {
   }
   carry_length_ = 0;
   flush(to);
+  if (encoding_ != TextEncoding::kUtf8 && encoding_ != TextEncoding::kWindows1252) {
+    const std::size_t n = other_.finish(scratch_);
+    if (n != 0) to.receive(scratch_, n);
+  }
 }

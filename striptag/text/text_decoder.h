@@ -1,12 +1,12 @@
 // The bytes of a file as UTF-8 text for the readable-text conversion:
-// UTF-8 (stray bytes read as windows-1252), windows-1252, UTF-16 of either
-// byte order, or a legacy character set through the platform's decoder.
+// UTF-8 (stray bytes read as windows-1252), windows-1252, or through
+// EncodingDecoder UTF-16 of either byte order and the other encodings.
 #ifndef STRIPTAG_TEXT_DECODER_H_
 #define STRIPTAG_TEXT_DECODER_H_
 
 #include <cstddef>
 
-#include "platform/charset.h"
+#include "striptag/text/encoding_decoder.h"
 #include "striptag/text/text_charset.h"
 
 /// Takes the decoded text piece by piece; every piece is valid UTF-8 and
@@ -23,8 +23,8 @@ class Utf8Receiver {
 /// the end of a block waits (a few bytes) for the next one.
 class TextDecoder {
  public:
-  /// Starts a file in `charset`. A legacy set the platform cannot decode
-  /// falls back to UTF-8 with stray bytes read as windows-1252.
+  /// Starts a file in `charset`. An encoding not known by its name falls
+  /// back to UTF-8 with stray bytes read as windows-1252.
   void start(const TextCharset& charset);
 
   /// The encoding in use since start().
@@ -44,8 +44,9 @@ class TextDecoder {
   std::size_t decode_piece(const unsigned char* in, std::size_t length, Utf8Receiver& to);
   std::size_t decode_utf8(const unsigned char* in, std::size_t length, Utf8Receiver& to);
   std::size_t decode_1252(const unsigned char* in, std::size_t length, Utf8Receiver& to);
-  std::size_t decode_utf16(const unsigned char* in, std::size_t length, Utf8Receiver& to);
-  std::size_t decode_legacy(const unsigned char* in, std::size_t length, Utf8Receiver& to);
+  // UTF-16 and kLegacy: everything is taken, EncodingDecoder keeping a cut
+  // sequence itself.
+  std::size_t decode_other(const unsigned char* in, std::size_t length, Utf8Receiver& to);
   // Writes `c` to the scratch area, handing the area over when it fills.
   void put(char32_t c, Utf8Receiver& to);
   void flush(Utf8Receiver& to);
@@ -54,7 +55,7 @@ class TextDecoder {
   static constexpr std::size_t kScratch = 8192;
 
   TextEncoding encoding_ = TextEncoding::kUtf8;
-  platform::CharsetDecoder legacy_;
+  EncodingDecoder other_;
   unsigned char carry_[kCarry] = {};
   std::size_t carry_length_ = 0;
   unsigned char scratch_[kScratch] = {};

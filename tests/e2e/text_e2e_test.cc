@@ -10,6 +10,7 @@
 
 namespace {
 
+using namespace std::string_literals;
 using e2e::read_file;
 using e2e::run;
 using e2e::RunResult;
@@ -94,6 +95,88 @@ TEST(StriptagText, MultilingualPagesInEveryCharacterSet) {
     EXPECT_EQ(read_file(t / (std::string(p.name) + ".ttx")), p.text) << p.name;
     EXPECT_EQ(read_file(t / p.name), p.bytes) << p.name << ": input unchanged";
   }
+}
+
+// The encodings that the two builds once decoded differently (each through
+// its system's decoder), read as the WHATWG Encoding Standard reads them:
+// the same text from the Linux and the Windows program.
+TEST(StriptagText, LegacyEncodingsAsTheStandardDecodesThem) {
+  const struct {
+    const char* name;
+    std::string bytes;
+    std::string text;
+  } pages[] = {
+      {"gb2312_lead_before_tag.htm",
+       "<meta charset=gb2312><title>\xD6\xD0\xB0</title><p>\xCE\xC4 \xAA\xA1</p>",
+       u8"\u4E2D\uFFFD\r\n\u6587 \uE000\r\n"},
+      {"shift_jis_lead_before_tag.htm", "<meta charset=x-sjis><p>\x93</p>\x96\x7B",
+       u8"\uFFFD\r\n\u672C\r\n"},
+      {"euc_kr_lead_before_tag.htm", "<meta charset=euc-kr><p>\xB0</p>\xB0\xA1",
+       u8"\uFFFD\r\n\uAC00\r\n"},
+      {"big5.htm", "<meta charset=big5><p>\xA1\xFE \x88\x40 \x89\x40 \x88\x62 \xA3\xE1 \xA4<</p>",
+       u8"\uFF0F \u31C0 \U0002A3A9 \u00CA\u0304 \u20AC \uFFFD<\r\n"},
+      {"euc_jp.htm", "<meta charset=euc-jp><p>\xA1\xC1\xA1\xDD\xC6\xFC\xCB\xDC</p>",
+       u8"\uFF5E\uFF0D\u65E5\u672C\r\n"},
+      {"iso_2022_jp.htm",
+       "<meta charset=iso-2022-jp><p>\x1B$B\x46\x7C\x4B\x5C\x1B(B \x1B(J\\\x1B(B</p>",
+       u8"\u65E5\u672C \u00A5\r\n"},
+      {"gb18030.htm", "<meta charset=gb18030><p>\x81\x30\x84\x36\x90\x30\x81\x30\x80</p>",
+       u8"\u00A5\U00010000\u20AC\r\n"},
+      {"windows_1255.htm", "<meta charset=windows-1255><p>\xF9\xD1</p>", u8"\u05E9\u05C1\r\n"},
+      {"windows_1258.htm", "<meta charset=windows-1258><p>a\xEC</p>", u8"a\u0301\r\n"},
+      {"iso_8859_7.htm", "<meta charset=iso-8859-7><p>\xA1\xCA\xA2 \xA4 \xA5 \xAA</p>",
+       u8"\u2018\u039A\u2019 \u20AC \u20AF \u037A\r\n"},
+      {"x_user_defined.htm", "<meta charset=x-user-defined><p>\x80</p>", u8"\u20AC\r\n"},
+      {"replacement.htm", "<meta charset=iso-2022-kr><p>text</p>", u8"\uFFFD\r\n"},
+  };
+  TempDir t;
+  for (const auto& p : pages) write_file(t / p.name, p.bytes);
+  const RunResult r = run(kExe, {"--text", "-p", t.path()});
+  EXPECT_EQ(r.exit_code, 0) << r.out << r.err;
+  for (const auto& p : pages)
+    EXPECT_EQ(read_file(t / (std::string(p.name) + ".ttx")), p.text) << p.name;
+}
+
+// Sequences cut by the edges of the 64 KiB blocks the program reads: an
+// ISO-2022-JP escape and pair, a UTF-16 surrogate pair, a gb18030
+// four-byte code, each cut at another of its bytes at each edge.
+TEST(StriptagText, SequencesAcrossBlockEdges) {
+  constexpr std::size_t kBlock = 64 * 1024;
+  const struct {
+    const char* name;
+    std::string head;      // declaration or byte-order mark
+    std::string filler;    // one unit of 'a'
+    std::string sequence;  // cut by each edge
+    std::string text;      // of the sequence
+  } files[] = {
+      {"iso_2022_jp.htm", "<meta charset=iso-2022-jp>", "a", "\x1B$B\x46\x7C\x1B(B",
+       u8"\u65E5"},
+      {"utf16le.htm", "\xFF\xFE", "a\0"s, "=\xD8\0\xDE"s, u8"\U0001F600"},
+      {"utf16be.htm", "\xFE\xFF", "\0a"s, "\xD8=\xDE\0"s, u8"\U0001F600"},
+      {"gb18030.htm", "<meta charset=gb18030>", "a", "\x90\x30\x81\x30", u8"\U00010000"},
+  };
+  TempDir t;
+  std::vector<std::string> texts;
+  for (const auto& f : files) {
+    std::string bytes = f.head, text;
+    for (std::size_t edge = 1; edge <= 10; ++edge) {
+      // The edge falls `cut` bytes into the sequence (whole units before it).
+      std::size_t cut = edge % f.sequence.size();
+      if (cut == 0) cut = 1;
+      while (bytes.size() + cut < edge * kBlock) {
+        bytes += f.filler;
+        text += 'a';
+      }
+      bytes += f.sequence;
+      text += f.text;
+    }
+    write_file(t / f.name, bytes);
+    texts.push_back(text + "\r\n");
+  }
+  const RunResult r = run(kExe, {"--text", "-p", t.path()});
+  EXPECT_EQ(r.exit_code, 0) << r.out << r.err;
+  for (std::size_t i = 0; i < texts.size(); ++i)
+    EXPECT_TRUE(read_file(t / (std::string(files[i].name) + ".ttx")) == texts[i]) << files[i].name;
 }
 
 // --text wins over --noxml and --xml, in either order; without it the

@@ -32,6 +32,7 @@ SUITE_FUZZ_TARGET(options)
 SUITE_FUZZ_TARGET(text_tokenizer)
 SUITE_FUZZ_TARGET(accounting_file)
 SUITE_FUZZ_TARGET(memo_reader)
+SUITE_FUZZ_TARGET(encoding_decoder)
 #undef SUITE_FUZZ_TARGET
 
 namespace {
@@ -48,6 +49,7 @@ const Target kTargets[] = {
     SUITE_FUZZ_ENTRY(repsift_line), SUITE_FUZZ_ENTRY(wildcard),
     SUITE_FUZZ_ENTRY(options),      SUITE_FUZZ_ENTRY(text_tokenizer),
     SUITE_FUZZ_ENTRY(accounting_file), SUITE_FUZZ_ENTRY(memo_reader),
+    SUITE_FUZZ_ENTRY(encoding_decoder),
 };
 #undef SUITE_FUZZ_ENTRY
 
