@@ -367,6 +367,7 @@ void convert_blocks(ConversionFiles* files, const std::string& input_path) {
     if (!written) {
       stop_reading_ahead();
       report_write_failure(files);
+      record_digests(files, input_path, ended || (writing_behind && read_ahead->read_to_end()), false);
       return;
     }
     if (at_end) break;
@@ -376,7 +377,8 @@ void convert_blocks(ConversionFiles* files, const std::string& input_path) {
     ended = next.ended;
     read_error = next.failed;
   }
-  // The input was read to its end: its digest is whole from here on.
+  // The input was read to its end: its digest is whole from here on, and
+  // a copy that fails now still leaves its input's line.
   if (writing_behind && copy_digest) copy_digest->update(out, filled);
   if (writing_behind && !(write_behind->put(out, filled) && write_behind->finish())) {
     report_write_failure(files);

@@ -20,6 +20,7 @@ void ReadAhead::start(std::FILE* file, platform::Sha256* digest) {
   std::unique_lock<std::mutex> lock(mutex_);
   stop_ = false;
   digest_ = digest;
+  read_to_end_ = false;
   next_fill_ = next_take_ = 0;
   handed_out_ = -1;
   for (Slot& s : slots_) s.full = false;
@@ -53,6 +54,7 @@ bool ReadAhead::fill(std::FILE* file, Slot* slot) {
     }
   }
   if (digest_ != nullptr) digest_->update(slot->data.get(), got);
+  if (ended) read_to_end_ = true;
   slot->size = got;
   slot->ended = ended;
   slot->failed = failed;

@@ -56,6 +56,11 @@ class ReadAhead {
   /// stream back. Safe to call when nothing was started.
   void finish();
 
+  /// After finish(): true when the reads of the file last started met its
+  /// end without a failure, so that every byte of it was read (and added
+  /// to the digest), whether or not every block was taken.
+  bool read_to_end() const { return read_to_end_; }
+
  private:
   struct Slot {
     std::unique_ptr<unsigned char[]> data;
@@ -74,6 +79,7 @@ class ReadAhead {
   std::condition_variable changed_;
   std::FILE* file_ = nullptr;  // the stream being read; null when idle
   platform::Sha256* digest_ = nullptr;  // what the bytes read are added to
+  bool read_to_end_ = false;            // a read met the end of the file
   bool stop_ = false;          // the current file is given up
   bool quit_ = false;          // the thread ends
   bool reading_ = false;       // the thread is inside a read
