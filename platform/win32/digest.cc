@@ -10,7 +10,7 @@ namespace {
 
 // The algorithm provider is opened once for the process and kept.
 BCRYPT_ALG_HANDLE sha256_provider() {
-  static const BCRYPT_ALG_HANDLE provider = [] {
+  static const BCRYPT_ALG_HANDLE provider = []() -> BCRYPT_ALG_HANDLE {
     BCRYPT_ALG_HANDLE h = nullptr;
     if (BCryptOpenAlgorithmProvider(&h, BCRYPT_SHA256_ALGORITHM, nullptr, 0) < 0) return nullptr;
     return h;
