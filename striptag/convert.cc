@@ -367,7 +367,8 @@ void convert_blocks(ConversionFiles* files, const std::string& input_path) {
     if (!written) {
       stop_reading_ahead();
       report_write_failure(files);
-      record_digests(files, input_path, ended || (writing_behind && read_ahead->read_to_end()), false);
+      const bool whole = ended || (writing_behind && read_ahead->read_to_end());
+      record_digests(files, input_path, whole, false);
       return;
     }
     if (at_end) break;

@@ -62,7 +62,12 @@ void open_manifest() {
     std::printf("\nManifest not available in this build: %s", manifest_path().c_str());
     end_run(ILLEGAL_OPTION);
   }
-  if (!manifest.open(manifest_path())) {
+  // The accounting file is written through a buffer of its own: the two
+  // records would cut into each other's lines.
+  const bool is_log =
+      option_values.acct_file != nullptr &&
+      platform::same_path(manifest_path(), platform::full_path(option_values.acct_path));
+  if (is_log || !manifest.open(manifest_path())) {
     std::printf("\nCan't open manifest file %s", manifest_path().c_str());
     end_run(WRITE_ERROR);
   }

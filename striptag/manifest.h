@@ -17,7 +17,8 @@ bool manifest_wanted();
 /// and keeps the walk from taking it as an input. A build without digests
 /// writes "\nManifest not available in this build: %s" and ends the run
 /// with ILLEGAL_OPTION; a file that cannot be opened (no such directory, no
-/// right to write, no regular file at the name) gives "\nCan't open
+/// right to write, no regular file at the name, the accounting file of the
+/// run) gives "\nCan't open
 /// manifest file %s" and WRITE_ERROR: the record asked for cannot be made.
 /// Does nothing when no manifest is wanted.
 void open_manifest();

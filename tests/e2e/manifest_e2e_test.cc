@@ -233,6 +233,7 @@ TEST(Manifest, UnopenableManifestEndsTheRunBeforeAnyWork) {
       {"a FIFO at the name: refused without waiting", "fifo", "mkfifo fifo", true},
       {"a link to a FIFO", "to-fifo", "mkfifo fifo && ln -s fifo to-fifo", true},
       {"a device: never opened for writing", "/dev/null", "", true},
+      {"the run's accounting file", "run.log", "", false},
   };
   for (const Case& c : cases) {
     if (c.posix_only && !posix) continue;
