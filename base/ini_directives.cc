@@ -209,6 +209,14 @@ void on_less(const IniLine& l, Settings& s) {
   option_values.less_size = number(l);
 }
 
+void on_manifest(const IniLine& l, Settings&) {
+  if (!l.has_value || l.name_value.empty()) {
+    message("\nMissing ini file modifier at: %s", l, 2);
+    return;
+  }
+  option_values.manifest_path = full_name(l);
+}
+
 void on_memo(const IniLine& l, Settings& s) {
   s.memo = 1;
   if (!l.has_value) {
@@ -392,6 +400,9 @@ const Directive kDirectives[] = {
     {Test::kBegins, {"AUTO"}, on_auto},
     {Test::kBegins, {"COMMENT"}, on_comment},
     {Test::kBegins, {"CRC"}, on_crc},
+    // Before the first "contains" row: a file name in its value may hold
+    // the word another directive is found by (TIME, OLDER, 8.3, ...).
+    {Test::kBegins, {"MANIFEST"}, on_manifest},
     {Test::kContains, {"DELIMETER", "DELIMITER"}, on_delimiter},
     {Test::kContains, {"DISPLACE"}, on_displace},
     {Test::kBegins, {"EXCLUDE"}, on_exclude},

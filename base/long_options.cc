@@ -183,6 +183,14 @@ int on_less(const Given& g, Settings& s) {
   return 0;
 }
 
+// --manifest=FILE names the file the digests of every input read and every
+// copy written are appended to (the program opens it before the work).
+int on_manifest(const Given& g, Settings&) {
+  if (!has_required(g)) return 1;
+  option_values.manifest_path = platform::full_path(g.value).substr(0, kMaxNameLen);
+  return 0;
+}
+
 int on_memo(const Given& g, Settings& s) {
   s.memo = 1;
   if (g.has_value && !g.value.empty())
@@ -299,6 +307,7 @@ const LongOption kLongOptions[] = {
     {Match::kTwoCase, {"MD5", "md5"}, on_hash},
     {Match::kTwoCase, {"IM", "im"}, on_immediate},
     {Match::kTwoCase, {"LES", "les"}, on_less},
+    {Match::kTwoCase, {"MAN", "man"}, on_manifest},
     {Match::kTwoCase, {"MEMO", "memo"}, on_memo},
     {Match::kAnyCase, {"NAME"}, on_name_after},
     {Match::kTwoCase, {"NEW", "new"}, on_newer},

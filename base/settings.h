@@ -107,6 +107,7 @@ struct OptionValues {
   int name_after_len = 0;
   std::string file_id_text;
   std::string hashset_name;
+  std::string manifest_path;  // --manifest, MANIFEST: a full path; empty: no manifest
   int date_use_access = 0;
   int date_use_create = 0;
   int date_use_write = 0;

@@ -13,6 +13,7 @@
 #include "base/settings.h"
 #include "lib/generic7.h"
 #include "platform/console.h"
+#include "platform/digest.h"
 
 namespace {
 
@@ -361,34 +362,9 @@ void print_program_usage() {
   exit_directly(ILLEGAL_OPTION, "a help screen");
 }
 
+// The notice of the digest code the program actually uses: the system's
+// library, named with its licence (the platform layer knows which).
 void print_sha2_notice() {
-  static const char* const kNotice[] = {
-      "SHA-2 digest code of this suite, written by the suite's authors.\n",
-      "Copyright (c) 2026, the authors of this suite. All rights reserved.\n",
-      "\n",
-      "Redistribution and use in source and binary forms, with or without\n",
-      "modification, are permitted provided that the following conditions are met:\n",
-      "1. Redistributions of source code must retain the above copyright notice,\n",
-      "   this list of conditions and the following disclaimer.\n",
-      "2. Redistributions in binary form must reproduce the above copyright notice,\n",
-      "   this list of conditions and the following disclaimer in the documentation\n",
-      "   and/or other materials provided with the distribution.\n",
-      "3. Neither the name of the copyright holder nor the names of its contributors\n",
-      "   may be used to endorse or promote products derived from this software\n",
-      "   without specific prior written permission.\n",
-      "\n",
-      "THIS SOFTWARE IS PROVIDED BY THE COPYRIGHT HOLDERS AND CONTRIBUTORS \"AS IS\"\n",
-      "AND ANY EXPRESS OR IMPLIED WARRANTIES, INCLUDING, BUT NOT LIMITED TO, THE\n",
-      "IMPLIED WARRANTIES OF MERCHANTABILITY AND FITNESS FOR A PARTICULAR PURPOSE\n",
-      "ARE DISCLAIMED. IN NO EVENT SHALL THE COPYRIGHT HOLDER OR CONTRIBUTORS BE\n",
-      "LIABLE FOR ANY DIRECT, INDIRECT, INCIDENTAL, SPECIAL, EXEMPLARY, OR\n",
-      "CONSEQUENTIAL DAMAGES (INCLUDING, BUT NOT LIMITED TO, PROCUREMENT OF\n",
-      "SUBSTITUTE GOODS OR SERVICES; LOSS OF USE, DATA, OR PROFITS; OR BUSINESS\n",
-      "INTERRUPTION) HOWEVER CAUSED AND ON ANY THEORY OF LIABILITY, WHETHER IN\n",
-      "CONTRACT, STRICT LIABILITY, OR TORT (INCLUDING NEGLIGENCE OR OTHERWISE)\n",
-      "ARISING IN ANY WAY OUT OF THE USE OF THIS SOFTWARE, EVEN IF ADVISED OF THE\n",
-      "POSSIBILITY OF SUCH DAMAGE.\n",
-      nullptr};
-  for (const char* const* line = kNotice; *line; ++line) std::fputs(*line, stdout);
+  std::fputs(platform::digest_notice().c_str(), stdout);
   exit_directly(ILLEGAL_OPTION, "the licence notice");
 }

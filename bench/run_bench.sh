@@ -15,6 +15,8 @@
 #   BENCH_DOCS  a folder of real HTML pages (*.html), for example an HTML
 #               manual: copied into the corpus folder and timed too (with
 #               the striptag part)
+#   BENCH_MANIFEST=1  also times STRIPTAG with --manifest (the manifest, in
+#               the build directory, grows by the lines of every run)
 set -euo pipefail
 
 build=$(cd "${1:?build directory}" && pwd)
@@ -32,10 +34,15 @@ wants sift && corpus_parts=$corpus_parts,sift
 "$bin/bench/make_corpus" "$corpus" "$scale" "${corpus_parts#,}"
 striptag="$bin/STRIPTAG -.ini -v -r -f *.htm -p"
 
-# Each workload: STRIPTAG, the copy floor, and (for the HTML) a plain sed.
+# Each workload: STRIPTAG, the copy floor, and (for the HTML) a plain sed;
+# with BENCH_MANIFEST=1 also STRIPTAG keeping a manifest.
 time_workload() {
   local name=$1 dir=$2
   shift 2
+  if [ "${BENCH_MANIFEST:-0}" = 1 ]; then
+    set -- "$@" -n STRIPTAG-manifest \
+      "$striptag '$dir' --manifest='$build/bench-manifest.sha256' >/dev/null"
+  fi
   echo "== $name"
   hyperfine --style basic --warmup 1 --runs "$runs" --prepare sync \
     --export-json "$build/bench-$name.json" \

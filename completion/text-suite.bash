@@ -21,7 +21,7 @@ _striptag_complete() {
     option=${cur%%=*} value=${cur#*=}
   fi
   case $option in
-    --accounting | --logfile | --FILES | --memo | --output | --source | --HASHSET)
+    --accounting | --logfile | --FILES | --manifest | --memo | --output | --source | --HASHSET)
       _text_suite_add -f -- "$value"
       return ;;
     --path)
@@ -36,7 +36,7 @@ _striptag_complete() {
     --*)
       local long="--help --version --append --accounting= --logfile= --comment=
         --crc --delimeter= --exclude= --ext --FILE= --FILES= --greater= --FILE_ID=
-        --HASHSET= --hash --md5 --immediate --lessthan= --memo --memo= --NAMEAFTER
+        --HASHSET= --hash --md5 --immediate --lessthan= --manifest= --memo --memo= --NAMEAFTER
         --newer= --noxml --xml --older= --output= --path= --pause --recurse
         --recurse= --reset --reset= --sha1 --sha2 --sha3 --sha5 --source=
         --stream --stream= --text --variable --verbose --verbose= --width="

@@ -11,6 +11,7 @@
 #include "lib/generic7.h"
 #include "platform/dir_search.h"
 #include "platform/file_io.h"
+#include "striptag/manifest.h"
 #include "striptag/markup/html_remover.h"
 #include "striptag/markup/wide_text.h"
 #include "striptag/markup/xml_remover.h"
@@ -51,6 +52,10 @@ WriteBehind* write_behind = nullptr;
 // (from the group's back while that thread takes from its front), where
 // the blocks convert independently; made and kept like the reader.
 SecondConverter* second_converter = nullptr;
+
+// The digests of the file under way, for the manifest; made with the first
+// file of a run that keeps one.
+std::unique_ptr<FileDigests> file_digests;
 
 // The reader hands the stream back before anyone closes it.
 void stop_reading_ahead() {
@@ -165,6 +170,16 @@ void close_input(ConversionFiles* files) {
   files->input = nullptr;
 }
 
+// The manifest's lines of a file whose conversion ended: its input's when
+// the input was read to its end, its copy's when the copy is complete.
+void record_digests(ConversionFiles* files, const std::string& input_path, bool input_whole,
+                    bool copy_complete) {
+  if (!file_digests) return;
+  stop_reading_ahead();  // (the reader adds nothing more to the digest)
+  record_in_manifest(file_digests.get(), input_path, input_whole, files->output_path,
+                     copy_complete);
+}
+
 // The interrupt is honoured between blocks: the copy under way is
 // incomplete and goes, and the run ends.
 [[noreturn]] void abort_conversion(ConversionFiles* files) {
@@ -203,6 +218,13 @@ bool open_conversion(const std::string& input_path, ConversionFiles* files) {
   }
   files->output_path = input_path + ".ttx";
   bool existed = false;
+  // The run's record is never replaced by a copy.
+  if (is_manifest_path(files->output_path)) {
+    std::printf("\nCan't open output file %s", files->output_path.c_str());
+    write_failed = true;
+    close_input(files);
+    return false;
+  }
   files->output = platform::create_output(files->output_path, false, &existed, &files->to_empty);
   if (!files->output) {
     std::printf("\nCan't open output file %s", files->output_path.c_str());
@@ -228,12 +250,27 @@ void convert_blocks(ConversionFiles* files, const std::string& input_path) {
   bool writing_behind = false;
   std::size_t filled = 0;  // output gathered in `out`, not yet handed over
   std::size_t hand_over = kFirstHandOver;
+  // With a manifest, the input is digested as it is read (on the reader's
+  // thread for the blocks it reads, before anything changes a block in
+  // place), and the copy as it is handed to the writer, on this thread,
+  // while the text is still in the cache: the writer's thread, which waits
+  // on the disk, stays free for the writing.
+  platform::Sha256* input_digest = nullptr;
+  platform::Sha256* copy_digest = nullptr;
+  if (manifest_wanted()) {
+    if (!file_digests) file_digests.reset(new FileDigests);
+    input_digest = &file_digests->input;
+    copy_digest = &file_digests->copy;
+    input_digest->restart();
+    copy_digest->restart();
+  }
 
   // A byte-order mark FF FE makes the file little-endian UTF-16; any other
   // first two bytes are the start of the first block. The mark is taken
   // from the first block read: the blocks after it start two bytes on, and
   // the first is made whole below.
   std::size_t got = read_block(files->input, in, kConversionBlockSize, &ended, &read_error);
+  if (input_digest) input_digest->update(in, got);
   // (The readable-text conversion reads every byte-order mark itself.)
   if (settings.text == 0 && got >= 2 && in[0] == 0xFF && in[1] == 0xFE) {
     state.wide = true;
@@ -247,15 +284,19 @@ void convert_blocks(ConversionFiles* files, const std::string& input_path) {
   // from the reader's buffers: the first read of those is made here, and
   // most files end in it; the reader's thread reads on while they are
   // converted.
-  if (!read_error && !ended && got < kConversionBlockSize)
-    got += read_block(files->input, in + got, kConversionBlockSize - got, &ended, &read_error);
+  if (!read_error && !ended && got < kConversionBlockSize) {
+    const std::size_t more =
+        read_block(files->input, in + got, kConversionBlockSize - got, &ended, &read_error);
+    if (input_digest) input_digest->update(in + got, more);
+    got += more;
+  }
   if (!read_error && !ended && got == kConversionBlockSize) {
     if (!write_behind) write_behind = new WriteBehind;
     write_behind->start(files->output, files->to_empty);
     files->to_empty = false;
     writing_behind = true;
     if (!read_ahead) read_ahead = new ReadAhead(kConversionBlockSize, kBlocksPerTransfer);
-    read_ahead->start(files->input);
+    read_ahead->start(files->input, input_digest);
   }
 
   for (;;) {
@@ -315,7 +356,9 @@ void convert_blocks(ConversionFiles* files, const std::string& input_path) {
     bool written = true;
     if (!writing_behind) {
       written = empty_if_due(files) && (n == 0 || std::fwrite(out, 1, n, files->output) == n);
+      if (written && copy_digest) copy_digest->update(out, n);
     } else if ((filled += n) >= hand_over) {
+      if (copy_digest) copy_digest->update(out, filled);
       written = write_behind->put(out, filled);
       if (hand_over < kLastHandOver) hand_over *= 2;
       out = out == output_block.get() ? output_spare.get() : output_block.get();
@@ -324,6 +367,8 @@ void convert_blocks(ConversionFiles* files, const std::string& input_path) {
     if (!written) {
       stop_reading_ahead();
       report_write_failure(files);
+      const bool whole = ended || (writing_behind && read_ahead->read_to_end());
+      record_digests(files, input_path, whole, false);
       return;
     }
     if (at_end) break;
@@ -333,8 +378,12 @@ void convert_blocks(ConversionFiles* files, const std::string& input_path) {
     ended = next.ended;
     read_error = next.failed;
   }
+  // The input was read to its end: its digest is whole from here on, and
+  // a copy that fails now still leaves its input's line.
+  if (writing_behind && copy_digest) copy_digest->update(out, filled);
   if (writing_behind && !(write_behind->put(out, filled) && write_behind->finish())) {
     report_write_failure(files);
+    record_digests(files, input_path, true, false);
     return;
   }
   // What the readable-text conversion still holds (the removers hold
@@ -342,10 +391,14 @@ void convert_blocks(ConversionFiles* files, const std::string& input_path) {
   const std::size_t tail = settings.text != 0 ? state.text.finish(out) : 0;
   if (tail != 0 && !(empty_if_due(files) && std::fwrite(out, 1, tail, files->output) == tail)) {
     report_write_failure(files);
+    record_digests(files, input_path, true, false);
     return;
   }
-  if (!close_output(files)) report_write_failure(files);
+  if (copy_digest) copy_digest->update(out, tail);
+  const bool complete = close_output(files);
+  if (!complete) report_write_failure(files);
   close_input(files);
+  record_digests(files, input_path, true, complete);
 }
 
 void convert_file(const std::string& dir, const std::string& name) {

@@ -22,6 +22,7 @@
 #include "platform/fs.h"
 #include "platform/path.h"
 #include "striptag/convert.h"
+#include "striptag/manifest.h"
 
 namespace {
 
@@ -117,6 +118,7 @@ int run(int argc, char** argv) {
   parse_options(argc, args.data(), settings);
   args.pop_back();
   echo_command_line(args);
+  open_manifest();
 
   if (option_values.file_spec_list.empty()) option_values.file_spec_list.push_back("*.*");
   if (option_values.path_list.empty()) add_start_path(platform::current_directory());

@@ -12,6 +12,7 @@
 #include "base/settings.h"
 #include "lib/generic7.h"
 #include "platform/console.h"
+#include "striptag/manifest.h"
 
 namespace {
 
@@ -57,6 +58,7 @@ bool finish_accounting(int reason, const Elapsed& t, const char* how = nullptr) 
   if (how != nullptr) std::fprintf(acct, "\n Ended at once by %s, exit status %d", how, reason);
   if (settings.auto_width) std::fprintf(acct, "  Name width adjusted to %d", settings.width);
   write_totals_line(acct, "\n  %ld director%s, %ld files, %s bytes: \n");
+  write_manifest_note(acct);
   if (!option_values.ini_text.empty())
     std::fprintf(acct, "\n INI FILE CONTENTS%s\n END INI FILE\n", option_values.ini_text.c_str());
   std::time_t finish = static_cast<std::time_t>(run_totals.finish_time);
@@ -127,6 +129,7 @@ void end_run(int reason) {
   const Elapsed t = split_elapsed(run_totals.finish_time - run_totals.start_time);
 
   reason = check_standard_output(reason);
+  reason = close_manifest(reason);
   if (reason != NORMAL_EXIT)
     std::fprintf(stderr, "\nAbnormal termination. Reason: %s\n\n", exit_reason_text(reason));
   if (settings.auto_width && list_output)

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Makes DIR a stand-in for PATH in which the commands of the optional test
-# packages (those marked "test?" in tools/packages.txt) are missing: a link
+# Makes DIR a stand-in for PATH in which the commands of the optional
+# packages (those marked "test?" or "build?" in tools/packages.txt) are
+# missing: a link
 # to every other command of every PATH folder, the first of a name winning
 # as PATH's own lookup does. A bare test build runs its tests with PATH=DIR,
 # so that each test that needs such a package meets a machine without it.
@@ -13,7 +14,7 @@ here=$(cd "$(dirname "$0")/.." && pwd)
 hidden=" "
 while read -r package use proofs _; do
   case $package in ''|'#'*) continue ;; esac
-  [ "$use" = "test?" ] || continue
+  case $use in *\?) ;; *) continue ;; esac
   IFS=, read -r -a proof_list <<< "$proofs"
   for proof in "${proof_list[@]}"; do
     case $proof in /*) ;; *) hidden+="$proof " ;; esac

@@ -16,9 +16,11 @@ ReadAhead::~ReadAhead() {
   thread_.join();
 }
 
-void ReadAhead::start(std::FILE* file) {
+void ReadAhead::start(std::FILE* file, platform::Sha256* digest) {
   std::unique_lock<std::mutex> lock(mutex_);
   stop_ = false;
+  digest_ = digest;
+  read_to_end_ = false;
   next_fill_ = next_take_ = 0;
   handed_out_ = -1;
   for (Slot& s : slots_) s.full = false;
@@ -51,6 +53,8 @@ bool ReadAhead::fill(std::FILE* file, Slot* slot) {
       break;
     }
   }
+  if (digest_ != nullptr) digest_->update(slot->data.get(), got);
+  if (ended) read_to_end_ = true;
   slot->size = got;
   slot->ended = ended;
   slot->failed = failed;
@@ -133,6 +137,7 @@ void ReadAhead::finish() {
   stop_ = true;
   changed_.wait(lock, [this] { return !reading_; });
   file_ = nullptr;
+  digest_ = nullptr;
   handed_out_ = -1;
   taken_ = 0;
   for (Slot& s : slots_) s.full = false;

@@ -10,6 +10,8 @@
 #include <mutex>
 #include <thread>
 
+#include "platform/digest.h"
+
 /// One reader thread for the run, two buffers of `blocks_per_read` blocks:
 /// while the blocks of one are converted the other is filled, in one read
 /// where the system allows (fewer hand-overs between the threads). Memory
@@ -28,8 +30,10 @@ class ReadAhead {
   /// be touched by the caller until finish(). The first read is made on the
   /// caller's thread before start() returns, and the thread is woken only
   /// when the input goes on after it: a file of up to `blocks_per_read`
-  /// blocks (most files) is read without a hand-over.
-  void start(std::FILE* file);
+  /// blocks (most files) is read without a hand-over. With `digest`, every
+  /// byte read is added to it as it comes in, on the thread that read it,
+  /// before the block is handed out (and changed in place).
+  void start(std::FILE* file, platform::Sha256* digest = nullptr);
 
   /// The next block: its bytes, whether the input ended with it, whether a
   /// read failed in it. The bytes stay valid until the next call of take()
@@ -52,6 +56,11 @@ class ReadAhead {
   /// stream back. Safe to call when nothing was started.
   void finish();
 
+  /// After finish(): true when the reads of the file last started met its
+  /// end without a failure, so that every byte of it was read (and added
+  /// to the digest), whether or not every block was taken.
+  bool read_to_end() const { return read_to_end_; }
+
  private:
   struct Slot {
     std::unique_ptr<unsigned char[]> data;
@@ -69,6 +78,8 @@ class ReadAhead {
   std::mutex mutex_;
   std::condition_variable changed_;
   std::FILE* file_ = nullptr;  // the stream being read; null when idle
+  platform::Sha256* digest_ = nullptr;  // what the bytes read are added to
+  bool read_to_end_ = false;            // a read met the end of the file
   bool stop_ = false;          // the current file is given up
   bool quit_ = false;          // the thread ends
   bool reading_ = false;       // the thread is inside a read

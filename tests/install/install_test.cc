@@ -223,6 +223,9 @@ TEST(Package, DebianPackageInstallsAndRuns) {
   ASSERT_EQ(capture("dpkg-deb -f " + quoted(deb) + " Depends", &depends), 0) << depends;
   for (const char* lib : {"libc6", "libstdc++6", "libgcc-s1"})
     EXPECT_NE(depends.find(lib), std::string::npos) << lib << " not in: " << depends;
+#ifdef SUITE_HAVE_LIBCRYPTO
+  EXPECT_NE(depends.find("libssl3"), std::string::npos) << "libssl3 not in: " << depends;
+#endif
 
   ASSERT_EQ(capture("dpkg -x " + quoted(deb) + " " + quoted(work / "root"), &out), 0) << out;
   struct Case {
