@@ -125,7 +125,11 @@ TEST_F(Win32SearchTest, FileLinksAreLinksUnlessFollowed) {
   // (2: SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE, for developer mode.)
   if (!CreateSymbolicLinkA(link.c_str(), (dir_ + "b.htm").c_str(), 2) &&
       !CreateSymbolicLinkA(link.c_str(), (dir_ + "b.htm").c_str(), 0))
-    GTEST_SKIP() << "no symbolic link can be made here (Wine, or no privilege to make one)";
+    GTEST_SKIP() << "no symbolic link can be made here (no privilege to make one)";
+  // (Wine answers that it made one, and makes nothing.)
+  const DWORD attrs = GetFileAttributesA(link.c_str());
+  if (attrs == INVALID_FILE_ATTRIBUTES || (attrs & FILE_ATTRIBUTE_REPARSE_POINT) == 0)
+    GTEST_SKIP() << "the system made no symbolic link (Wine)";
   for (Links links : {Links::kFollowToFiles, Links::kNotFollowed}) {
     DirListing listing;
     ASSERT_TRUE(listing.read(dir_, links));
