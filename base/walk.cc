@@ -188,7 +188,15 @@ void scan_directory_files(const std::string& dir, const platform::DirListing& li
 // not on the call stack, so that no depth of tree can exhaust it.
 void walk_tree(const std::string& dir) {
   std::vector<std::unique_ptr<Level>> stack;
-  if (is_mirror_directory(dir) || !enter(dir, true, &stack)) return;
+  if (is_mirror_directory(dir)) {
+    // Named, and no success: the files asked for there get no copy.
+    if (!run_totals.counting_pass) {
+      std::printf("\nStart path in the mirror directory not walked: %s", dir.c_str());
+      read_failed = true;
+    }
+    return;
+  }
+  if (!enter(dir, true, &stack)) return;
   while (!stack.empty()) {
     Level* top = stack.back().get();
     std::string child;

@@ -261,11 +261,15 @@ TEST(Mirror, MirrorDirectoryIsNeverWalked) {
       args.push_back(out);
       args.push_back(out + (windows() ? "/Z" : "") + t.path());
     }
-    const std::string expected =
+    std::string expected =
         created(mirrored(out, walked + "/sub/b.htm")) + created(mirrored(out, walked + "/a.htm"));
+    // Start paths in the mirror are named, and the run is no success.
+    for (size_t i = 4; i < args.size(); ++i)
+      expected += nl("\nStart path in the mirror directory not walked: ") +
+                  target_path(args[i]) + (windows() ? "\\" : "/");
     for (int run = 1; run <= 2; ++run) {
       const RunResult r = e2e::run(kStriptag, args);
-      EXPECT_EQ(r.exit_code, 0) << "run " << run;
+      EXPECT_EQ(r.exit_code, c.extra_start_in_mirror ? 10 : 0) << "run " << run;
       EXPECT_EQ(r.out, expected) << "run " << run << ": no copy of a copy";
     }
     EXPECT_EQ(e2e::list_dir(t.path()), (std::vector<std::string>{"a.htm", "out", "sub"}));
