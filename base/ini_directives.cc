@@ -230,6 +230,16 @@ void on_memo(const IniLine& l, Settings& s) {
   choose_memo_file(full_name(l));
 }
 
+// MIRROR=DIR: the copies go below DIR (kept whole, in the line's case
+// where names keep it). Without a directory nothing changes.
+void on_mirror(const IniLine& l, Settings&) {
+  if (!l.has_value || l.value.empty()) {
+    message("\nMissing ini file modifier at: %s", l, 2);
+    return;
+  }
+  option_values.mirror_dir = mirror_directory(l.name_value);
+}
+
 void on_military(const IniLine& l, Settings& s) {
   if (l.has_value) apply_switch(l.value, &s.show_times);
 }
@@ -391,8 +401,11 @@ struct Directive {
 };
 
 // The directives in the order of testing: the first match decides, so a
-// PATH line whose value holds OLDER is taken as OLDER.
+// PATH line whose value holds OLDER is taken as OLDER. MIRROR, this
+// program's own addition, is tested first, so that its directory, whatever
+// words it holds (OLDER, TIME, ...), is never taken for another directive.
 const Directive kDirectives[] = {
+    {Test::kBegins, {"MIRROR"}, on_mirror},
     {Test::kBegins, {"ACCT", "ACCTING", "LOG"}, on_accounting},
     {Test::kBegins, {"ALL_HT"}, on_all_ht},
     {Test::kBegins, {"ALL_TIMES", "ALLTIMES"}, on_all_times},

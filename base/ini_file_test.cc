@@ -189,6 +189,20 @@ TEST(IniLineTest, DirectivesApplyInTheirOrder) {
          EXPECT_EQ(v.short_name_len, 12);
        }},
       {{"8.3=OFF"}, "", "\n 8.3=OFF", [&] { EXPECT_EQ(s.short_names, 0); }},
+      // Tested first: a directory holding another directive's name is
+      // still the mirror's, in the line's case where names keep it.
+      {{"mirror=/Case/Time/OLDER/"}, "", "\n MIRROR=/CASE/TIME/OLDER/",
+       [&] {
+         EXPECT_EQ(v.mirror_dir, platform::full_path(platform::kPathsIgnoreCase
+                                                         ? "/CASE/TIME/OLDER"
+                                                         : "/Case/Time/OLDER"));
+         EXPECT_EQ(s.aging, 0);
+         EXPECT_EQ(s.seconds, 0);
+       }},
+      {{"MIRROR"}, "\nMissing ini file modifier at: MIRROR", "\n MIRROR",
+       [&] { EXPECT_EQ(v.mirror_dir, ""); }},
+      {{"MIRROR="}, "\nMissing ini file modifier at: MIRROR=", "\n MIRROR=",
+       [&] { EXPECT_EQ(v.mirror_dir, ""); }},
   };
   for (const LineCase& c : cases) {
     SCOPED_TRACE(c.lines.front());

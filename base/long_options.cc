@@ -144,6 +144,12 @@ int on_files(const Given& g, Settings&) {
   return 0;
 }
 
+// --follow: links to files are read as the files they lead to.
+int on_follow(const Given&, Settings& s) {
+  s.follow = 1;
+  return 0;
+}
+
 int on_greater(const Given& g, Settings& s) {
   if (!has_required(g)) return 1;
   s.greater = 1;
@@ -197,6 +203,14 @@ int on_memo(const Given& g, Settings& s) {
     choose_memo_file(platform::full_path(g.value).substr(0, kMaxMemoNameLen));
   else
     choose_memo_file(std::string());
+  return 0;
+}
+
+// --mirror=DIR: the copies go below DIR instead of beside their inputs.
+// The name is kept whole: a directory cut short would put them elsewhere.
+int on_mirror(const Given& g, Settings&) {
+  if (!has_required(g)) return 1;
+  option_values.mirror_dir = mirror_directory(g.value);
   return 0;
 }
 
@@ -300,6 +314,7 @@ const LongOption kLongOptions[] = {
     {Match::kAnyCase, {"EXT"}, on_ext},
     {Match::kAnyCase, {"FILE="}, on_file},
     {Match::kAnyCase, {"FILES="}, on_files},
+    {Match::kTwoCase, {"FOLLOW", "follow"}, on_follow},
     {Match::kTwoCase, {"GRE", "gre"}, on_greater},
     {Match::kAnyCase, {"FILE_ID", "FILEID"}, on_file_id},
     {Match::kAnyCase, {"HASHSET"}, on_hashset},
@@ -309,6 +324,7 @@ const LongOption kLongOptions[] = {
     {Match::kTwoCase, {"LES", "les"}, on_less},
     {Match::kTwoCase, {"MAN", "man"}, on_manifest},
     {Match::kTwoCase, {"MEMO", "memo"}, on_memo},
+    {Match::kTwoCase, {"MIRROR", "mirror"}, on_mirror},
     {Match::kAnyCase, {"NAME"}, on_name_after},
     {Match::kTwoCase, {"NEW", "new"}, on_newer},
     {Match::kAnyCase, {"NOXML", "XML"}, on_noxml},

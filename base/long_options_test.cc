@@ -159,6 +159,13 @@ TEST_F(LongOptionsTest, EveryNameSetsItsFields) {
          EXPECT_EQ(v.memo_name, memo);
          EXPECT_NE(v.memo_file, nullptr);
        }},
+      {{"mirror=copies/"}, 0,
+       [&] { EXPECT_EQ(v.mirror_dir, platform::full_path("copies")); }},
+      {{"MIRROR=" + dir_.string()}, 0, [&] { EXPECT_EQ(v.mirror_dir, dir_.string()); }},
+      {{"mirror"}, 1, [] {}},
+      {{"mirror="}, 1, [] {}},
+      {{"follow"}, 0, [&] { EXPECT_EQ(s.follow, 1); }},
+      {{"FOLLOW"}, 0, [&] { EXPECT_EQ(s.follow, 1); }},
       {{"nameafter=12"}, 0,
        [&] {
          EXPECT_EQ(s.name_after, 1);
@@ -242,6 +249,9 @@ TEST_F(LongOptionsTest, UnknownNamesAreIgnoredWithAMessage) {
       {"FILE", "FILE"},        // the file-pattern name needs its '='
       {"sha1x", "sha1x"},      // sha1 matches whole only
       {"Text", "Text"},
+      {"Mirror=x", "Mirror=x"},
+      {"mir=x", "mir=x"},      // the new names are never cut short
+      {"Follow", "Follow"},
       {"sour", "sour"},        // no '=' at all
       {"sour=", "="},          // '=' alone goes on down the table as "="
       {"", ""},

@@ -457,6 +457,14 @@ void add_start_path(const std::string& path) {
   option_values.path_list.push_back(full);
 }
 
+std::string mirror_directory(const std::string& dir) {
+  std::string full = platform::full_path(dir);
+  if (full.size() > 1 && full.back() == platform::kPathSep &&
+      !(platform::has_drive_letter(full) && full.size() == 3))
+    full.pop_back();
+  return full;
+}
+
 void add_plain_argument(const std::string& arg) {
   std::string full = platform::full_path(arg);
   if (full.empty()) return;

@@ -20,6 +20,10 @@ int parse_options(int argc, char** argv, Settings& s);
 /// appended to option_values.path_list unless the same path is there.
 void add_start_path(const std::string& path);
 
+/// The directory of --mirror or MIRROR as the run keeps it: its full path,
+/// one trailing separator removed (a root keeps it).
+std::string mirror_directory(const std::string& dir);
+
 /// Takes one plain argument: an existing directory without '*' is a start
 /// path; anything else is split into its directory (a start path) and its
 /// name (a file pattern, when not empty).

@@ -69,6 +69,10 @@ struct Settings {
   /// --text: readable UTF-8 text instead of HTML or XML removal. Not part
   /// of the shared record's layout: this program's own addition, last.
   std::int32_t text = 0;
+  /// --follow: symbolic links to files are read as the files they lead to.
+  /// Off, a link is never read nor looked through: it is named on standard
+  /// output instead. This program's own addition, like `text`.
+  std::int32_t follow = 0;
 };
 
 /// The option values that do not fit a flag.
@@ -111,6 +115,10 @@ struct OptionValues {
   int date_use_access = 0;
   int date_use_create = 0;
   int date_use_write = 0;
+  /// --mirror=DIR (MIRROR=DIR): the full path of the directory that every
+  /// copy goes below, under the input's full path without its root; empty:
+  /// every copy beside its input. The walk never enters it.
+  std::string mirror_dir;
 };
 
 /// The one Settings record and the one set of option values of the run.

@@ -11,6 +11,7 @@
 #include "base/streams.h"
 #include "lib/generic7.h"
 #include "platform/dir_search.h"
+#include "platform/fs.h"
 #include "platform/path.h"
 
 namespace {
@@ -52,6 +53,33 @@ void report_failed_search(const std::string& dir, platform::SearchFailure failur
       break;
   }
   report_unreadable(dir);
+}
+
+// Links are read as the files they lead to only with --follow; otherwise
+// no listing looks through them.
+platform::Links link_policy() {
+  return settings.follow ? platform::Links::kFollowToFiles : platform::Links::kNotFollowed;
+}
+
+// True when the directory `dir` (ending in the separator) is the mirror
+// directory or lies below it: its copies are no evidence, and a walk of
+// them would convert copies again. Told by the name, and by the identity
+// of the directory, which finds it under any other name too (a start path
+// through a link, a bind mount).
+bool is_mirror_directory(const std::string& dir) {
+  const std::string& mirror = option_values.mirror_dir;
+  if (mirror.empty()) return false;
+  std::string root = mirror;
+  if (root.back() != platform::kPathSep) root += platform::kPathSep;
+  if (dir.size() >= root.size() && platform::same_path(dir.substr(0, root.size()), root))
+    return true;
+  // The mirror's identity, once it exists (the first copy makes it).
+  static std::string known_for;
+  static platform::FileIdentity mirror_id;
+  if (known_for != mirror && platform::file_identity(mirror, &mirror_id)) known_for = mirror;
+  const bool known = known_for == mirror;
+  platform::FileIdentity id;
+  return known && platform::file_identity(dir, &id) && id == mirror_id;
 }
 
 void count_file(const std::string& dir, const platform::DirEntry& entry) {
@@ -110,7 +138,7 @@ void report_directory_streams(Level* level) {
 bool enter(const std::string& dir, bool start_path, std::vector<std::unique_ptr<Level>>* stack) {
   std::unique_ptr<Level> level(new Level);
   level->dir = dir;
-  if (!level->listing.read(dir)) {
+  if (!level->listing.read(dir, link_policy())) {
     report_failed_search(dir, level->listing.failure(), start_path);
     return false;
   }
@@ -129,6 +157,7 @@ bool next_subdirectory(Level* level, std::string* child) {
     if (break_requested) end_run(USER_ABORTED);
     if (!entry.is_dir || is_dot_entry(entry.name)) continue;
     *child = level->dir + entry.name + platform::kPathSep;
+    if (is_mirror_directory(*child)) continue;
     return true;
   }
   report_failed_search(level->dir, level->listing.failure(), false);
@@ -177,6 +206,14 @@ bool listed_again(const std::string& dir) {
 // not on the call stack, so that no depth of tree can exhaust it.
 void walk_tree(const std::string& dir) {
   std::vector<std::unique_ptr<Level>> stack;
+  if (is_mirror_directory(dir)) {
+    // Named, and no success: the files asked for there get no copy.
+    if (!run_totals.counting_pass) {
+      std::printf("\nStart path in the mirror directory not walked: %s", dir.c_str());
+      read_failed = true;
+    }
+    return;
+  }
   if (!enter(dir, true, &stack)) return;
   while (!stack.empty()) {
     Level* top = stack.back().get();
@@ -202,8 +239,10 @@ void scan_patterns(const std::string& dir, const platform::DirListing& listing) 
   // something else than the listing saw (a copy in place of a FIFO, a
   // failed copy removed): the later patterns look at their names again.
   // Only its own patterns write into a directory: file patterns never
-  // have directory parts (the options refuse them).
+  // have directory parts (the options refuse them). Copies that go to the
+  // mirror directory change nothing here.
   bool look_again = false;
+  const bool writes_here = option_values.mirror_dir.empty();
   for (const std::string& pattern : option_values.file_spec_list) {
     if (!pattern.empty() && pattern[0] == '-') break;
     const Recheck recheck =
@@ -217,10 +256,16 @@ void scan_patterns(const std::string& dir, const platform::DirListing& listing) 
     while (search.next(&entry)) {
       check_abort();
       if (entry.is_dir) continue;
+      if (entry.is_link) {
+        // Not read, not counted; named where a file would be converted.
+        if (!run_totals.counting_pass && !(settings.exclude && is_excluded(entry.name)))
+          std::printf("\nLink not followed: %s%s", dir.c_str(), entry.name.c_str());
+        continue;
+      }
       if (run_totals.counting_pass) {
         count_file(dir, entry);
       } else if (!(settings.exclude && is_excluded(entry.name))) {
-        look_again = true;
+        look_again = writes_here;
         convert_file(dir, entry.name);
       }
     }

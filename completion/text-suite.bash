@@ -24,7 +24,7 @@ _striptag_complete() {
     --accounting | --logfile | --FILES | --manifest | --memo | --output | --source | --HASHSET)
       _text_suite_add -f -- "$value"
       return ;;
-    --path)
+    --path | --mirror)
       _text_suite_add -d -- "$value"
       return ;;
     --recurse | --reset | --stream | --verbose)
@@ -35,8 +35,9 @@ _striptag_complete() {
   case $cur in
     --*)
       local long="--help --version --append --accounting= --logfile= --comment=
-        --crc --delimeter= --exclude= --ext --FILE= --FILES= --greater= --FILE_ID=
-        --HASHSET= --hash --md5 --immediate --lessthan= --manifest= --memo --memo= --NAMEAFTER
+        --crc --delimeter= --exclude= --ext --FILE= --FILES= --follow --greater=
+        --FILE_ID= --HASHSET= --hash --md5 --immediate --lessthan= --manifest= --memo --memo=
+        --mirror= --NAMEAFTER
         --newer= --noxml --xml --older= --output= --path= --pause --recurse
         --recurse= --reset --reset= --sha1 --sha2 --sha3 --sha5 --source=
         --stream --stream= --text --variable --verbose --verbose= --width="

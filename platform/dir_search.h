@@ -15,6 +15,23 @@ struct DirEntry {
   /// The file's size; 0 for a directory. A search of a listing fills it only
   /// when asked to (DirSearch::Recheck); 0 otherwise.
   std::uint64_t size = 0;
+  /// A symbolic link, reported as such because the search does not follow
+  /// links (Links::kNotFollowed): it was not looked through, and is no file
+  /// to read. is_dir is false and size 0.
+  bool is_link = false;
+};
+
+/// What a search does with symbolic links. A link to a directory is never
+/// followed either way (no link cycle can trap a walk).
+enum class Links {
+  /// A link to a regular file is reported as that file, of its size (one
+  /// stat through the link); every other link is not reported.
+  kFollowToFiles,
+  /// Links are not looked through, and are reported with is_link: on POSIX
+  /// every symbolic link (the listing's type or an lstat tells it is one;
+  /// nothing follows it, so no time of the link changes), on Windows every
+  /// symbolic link to a file (the listing tells a link to a directory).
+  kNotFollowed,
 };
 
 /// Why a search found nothing to report.
@@ -30,9 +47,9 @@ class DirListing;
 /// A search of one directory for one wildcard pattern. Matching follows
 /// Windows (see wildcard.h). On POSIX the entries are a snapshot taken when
 /// the search starts, sorted by the name with ASCII letters upper-cased;
-/// "." and ".." come first except in the root of a mounted volume; links to
-/// directories, FIFOs, sockets, devices and dangling links are not reported;
-/// files the run created (note_created_file) are not reported.
+/// "." and ".." come first except in the root of a mounted volume; FIFOs,
+/// sockets and devices are not reported, links only as Links says; files
+/// the run created (note_created_file) are not reported.
 /// The search is released by the destructor.
 class DirSearch {
  public:
@@ -45,7 +62,8 @@ class DirSearch {
   /// for `pattern`. Returns false when the directory cannot be searched
   /// (missing, unreadable, not a directory, name too long) or nothing
   /// matches: exactly when the Windows find-first call fails.
-  bool start(const std::string& dir, const std::string& pattern);
+  bool start(const std::string& dir, const std::string& pattern,
+             Links links = Links::kFollowToFiles);
 
   /// How much a search of a listing looks at its entries again (POSIX; on
   /// Windows every search is read afresh and carries sizes).
@@ -64,7 +82,8 @@ class DirSearch {
   /// order, files the run has created by now left out. On POSIX they come
   /// from the listing, so that one reading of the directory serves every
   /// pattern; on Windows find-first runs again (it also matches 8.3 names).
-  /// `listing` must outlive the search.
+  /// Links are treated as the listing was told. `listing` must outlive the
+  /// search.
   bool start(const DirListing& listing, const std::string& pattern, Recheck recheck);
 
   /// The next entry; false at the end of the search.
@@ -99,10 +118,12 @@ class DirListing {
   DirListing(const DirListing&) = delete;
   DirListing& operator=(const DirListing&) = delete;
 
-  /// Reads the directory `dir` (a directory path ending in the separator).
-  /// False exactly when DirSearch::start(dir, "*.*") would be; failure()
-  /// says why.
-  bool read(const std::string& dir);
+  /// Reads the directory `dir` (a directory path ending in the separator),
+  /// treating symbolic links as `links` says. On Linux the directory is
+  /// opened without changing its access time where the system allows it
+  /// (the owner, or a privileged user). False exactly when
+  /// DirSearch::start(dir, "*.*", links) would be; failure() says why.
+  bool read(const std::string& dir, Links links = Links::kFollowToFiles);
 
   /// The next entry of the listing; false at the end. The size is not
   /// filled on POSIX.

@@ -13,8 +13,10 @@ namespace platform {
 /// without ever blocking (a FIFO put where a file was answers at once), and
 /// on Linux without changing the access time where the system allows it.
 /// Only a regular file, or a link to one, is accepted; anything else gives
-/// nullptr, as a file that cannot be opened does.
-std::FILE* open_input(const std::string& path);
+/// nullptr, as a file that cannot be opened does. Without `through_link` a
+/// symbolic link at `path` itself is refused too, so that nothing is read
+/// through it (nor its access time changed by following it).
+std::FILE* open_input(const std::string& path, bool through_link = true);
 
 /// Creates `path` as a new output, for reading and writing, in binary mode
 /// or (`text`) in text mode. Whatever stands at that name is replaced,
@@ -66,6 +68,21 @@ void use_text_mode(std::FILE* file);
 
 /// Removes the file `path` itself (a link, not its target); true on success.
 bool remove_file(const std::string& path);
+
+/// create_output for the file `relative` (a relative path, its parts
+/// divided by the separator) below the directory `root`: `root` and its
+/// missing parents are made as needed (links in `root` itself are followed:
+/// the caller named it), then every directory of `relative` that is
+/// missing; a directory on the way below `root` that is a symbolic link (or
+/// a junction) is never followed, so no copy is led out of `root`: the
+/// output then cannot be created (nullptr), as when a directory cannot be
+/// made. The directories made are not named.
+std::FILE* create_output_below(const std::string& root, const std::string& relative,
+                               bool* existed, bool* to_empty = nullptr);
+
+/// Removes the file `relative` below `root` itself (a link, not its
+/// target), reached as create_output_below reaches it; true on success.
+bool remove_file_below(const std::string& root, const std::string& relative);
 
 /// Makes the write failures that the system signals (the reader of a pipe
 /// gone, the file-size limit reached) come back as failed writes, instead of

@@ -13,6 +13,19 @@ bool path_exists(const std::string& path);
 /// True when `path` names a directory (a link to one counts).
 bool is_directory(const std::string& path);
 
+/// What tells one file or directory from every other, whatever name it is
+/// reached by: the device and inode numbers on POSIX, the volume serial
+/// number and file index on Windows.
+struct FileIdentity {
+  std::uint64_t volume = 0;
+  std::uint64_t index = 0;
+  bool operator==(const FileIdentity& o) const { return volume == o.volume && index == o.index; }
+};
+
+/// The identity of what `path` names (links on the way followed); false
+/// when it cannot be had.
+bool file_identity(const std::string& path, FileIdentity* id);
+
 /// Creates one directory; true on success.
 bool make_directory(const std::string& path);
 

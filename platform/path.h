@@ -53,6 +53,14 @@ struct PathParts {
 };
 PathParts split_path(const std::string& path);
 
+/// The full path `full` with its root taken off, so that it can be put
+/// below another directory: "/a/b" gives "a/b". On Windows "C:\a\b" gives
+/// "C\a\b" (the drive letter upper-cased, its colon dropped), a UNC path
+/// "\\server\share\a" gives "server\share\a", and the long forms
+/// "\\?\C:\a" and "\\?\UNC\server\share\a" give the same as the short ones.
+/// "/" gives an empty text, "C:\" gives "C\".
+std::string path_below_root(const std::string& full);
+
 /// Compares two paths as the file system does: ignoring ASCII letter case
 /// on Windows, exactly on POSIX.
 bool same_path(const std::string& a, const std::string& b);

@@ -49,6 +49,28 @@ PathParts split_path(const std::string& path) {
   return parts;
 }
 
+std::string path_below_root(const std::string& full) {
+  std::string rest = full;
+  if (kPathSep == '\\') {
+    // The long and device forms: "\\?\UNC\server\share\", "\\?\C:\", "\\.\C:\".
+    if (rest.compare(0, 8, "\\\\?\\UNC\\") == 0)
+      rest.erase(0, 8);
+    else if (rest.compare(0, 4, "\\\\?\\") == 0 || rest.compare(0, 4, "\\\\.\\") == 0)
+      rest.erase(0, 4);
+  }
+  if (has_drive_letter(rest)) {
+    // "C:\a" and "c:a" both give "C\a": a rerun maps the same way.
+    const char drive = rest[0] >= 'a' && rest[0] <= 'z' ? static_cast<char>(rest[0] - 'a' + 'A')
+                                                        : rest[0];
+    const std::size_t after = rest.size() > 2 && is_separator(rest[2]) ? 3 : 2;
+    return std::string(1, drive) + kPathSep + rest.substr(after);
+  }
+  // The root's separator, or a UNC path's two.
+  std::size_t start = 0;
+  while (start < rest.size() && is_separator(rest[start])) ++start;
+  return rest.substr(start);
+}
+
 bool same_path(const std::string& a, const std::string& b) {
   if (!kPathsIgnoreCase) return a == b;
   if (a.size() != b.size()) return false;

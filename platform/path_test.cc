@@ -84,6 +84,32 @@ TEST(ProgramPath, NamesTheRunningProgram) {
   EXPECT_NE(path.find("platform_test"), std::string::npos) << path;
 }
 
+// Every full path maps below another directory, without its root, so
+// that start paths of any kind land apart and a rerun lands the same.
+TEST(PathBelowRoot, TakesTheRootOff) {
+  struct Case {
+    const char* full;
+    const char* below;   // '/' for the separator
+    bool windows_only;   // drive letters, UNC and long forms
+  };
+  const Case cases[] = {
+      {"/evidence/web/a.htm", "evidence/web/a.htm", false},
+      {"/", "", false},
+      {"/a", "a", false},
+      {"C:\\evidence\\a.htm", "C/evidence/a.htm", true},
+      {"c:\\evidence\\a.htm", "C/evidence/a.htm", true},
+      {"C:\\", "C/", true},
+      {"\\\\server\\share\\x", "server/share/x", true},
+      {"\\\\?\\C:\\evidence\\a.htm", "C/evidence/a.htm", true},
+      {"\\\\?\\UNC\\server\\share\\x", "server/share/x", true},
+  };
+  for (const Case& c : cases) {
+    if (c.windows_only && kPathSep != '\\') continue;
+    const std::string full = c.windows_only ? std::string(c.full) : P(c.full);
+    EXPECT_EQ(path_below_root(full), P(c.below)) << c.full;
+  }
+}
+
 TEST(PathRules, OptionsDrivesAndComparison) {
   EXPECT_TRUE(is_option_char('-'));
   EXPECT_TRUE(is_option_char('+'));

@@ -11,6 +11,7 @@
 #include "lib/generic7.h"
 #include "platform/dir_search.h"
 #include "platform/file_io.h"
+#include "platform/path.h"
 #include "striptag/manifest.h"
 #include "striptag/markup/html_remover.h"
 #include "striptag/markup/wide_text.h"
@@ -136,7 +137,11 @@ void discard_output(ConversionFiles* files) {
     std::fclose(files->output);
     files->output = nullptr;
   }
-  if (platform::remove_file(files->output_path))
+  const bool removed = files->below_mirror.empty()
+                           ? platform::remove_file(files->output_path)
+                           : platform::remove_file_below(option_values.mirror_dir,
+                                                         files->below_mirror);
+  if (removed)
     std::printf("\nIncomplete output file %s removed", files->output_path.c_str());
   else
     std::printf("\nIncomplete output file %s could not be removed", files->output_path.c_str());
@@ -210,14 +215,22 @@ void alloc_conversion_buffers() {
 }
 
 bool open_conversion(const std::string& input_path, ConversionFiles* files) {
-  files->input = platform::open_input(input_path);
+  files->input = platform::open_input(input_path, settings.follow != 0);
   if (!files->input) {
     std::printf("\nCan't open input file %s", input_path.c_str());
     read_failed = true;
     return false;
   }
-  files->output_path = input_path + ".ttx";
   bool existed = false;
+  const std::string& mirror = option_values.mirror_dir;
+  if (mirror.empty()) {
+    files->output_path = input_path + ".ttx";
+  } else {
+    files->below_mirror = platform::path_below_root(platform::full_path(input_path)) + ".ttx";
+    files->output_path = mirror;
+    if (files->output_path.back() != platform::kPathSep) files->output_path += platform::kPathSep;
+    files->output_path += files->below_mirror;
+  }
   // The run's record is never replaced by a copy.
   if (is_manifest_path(files->output_path)) {
     std::printf("\nCan't open output file %s", files->output_path.c_str());
@@ -225,14 +238,19 @@ bool open_conversion(const std::string& input_path, ConversionFiles* files) {
     close_input(files);
     return false;
   }
-  files->output = platform::create_output(files->output_path, false, &existed, &files->to_empty);
+  if (mirror.empty())
+    files->output = platform::create_output(files->output_path, false, &existed, &files->to_empty);
+  else
+    files->output = platform::create_output_below(mirror, files->below_mirror, &existed,
+                                                  &files->to_empty);
   if (!files->output) {
     std::printf("\nCan't open output file %s", files->output_path.c_str());
     write_failed = true;
     close_input(files);
     return false;
   }
-  if (!existed) platform::note_created_file(files->output_path);
+  // (A copy in the mirror directory lies in no directory a walk enters.)
+  if (!existed && mirror.empty()) platform::note_created_file(files->output_path);
   // Every block comes in with one read and goes out with one write (no
   // stream buffers in between), and a failed write shows at once.
   std::setvbuf(files->input, nullptr, _IONBF, 0);

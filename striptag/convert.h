@@ -33,6 +33,9 @@ struct ConversionFiles {
   std::FILE* input = nullptr;
   std::FILE* output = nullptr;
   std::string output_path;
+  /// With --mirror: the copy's path below the mirror directory (the input's
+  /// full path without its root, ".ttx" appended); empty otherwise.
+  std::string below_mirror;
   /// The output is a file reused in place that still holds its old bytes
   /// (platform::create_output): emptied before anything is written to it,
   /// on the writer's thread when the input is longer than a block.
@@ -45,15 +48,19 @@ struct ConversionFiles {
 };
 
 /// Opens `input_path` for reading as evidence is read (platform::open_input:
-/// a regular file only, never blocking) and creates `input_path` + ".ttx" in
-/// binary mode, replacing whatever stands at that name without writing
-/// through it (platform::create_output). Writes "\nCan't open input file
+/// a regular file only, never blocking, not through a link unless --follow)
+/// and creates `input_path` + ".ttx" in binary mode, replacing whatever
+/// stands at that name without writing through it (platform::create_output);
+/// with --mirror the copy is made below the mirror directory instead, under
+/// the input's full path without its root (platform::create_output_below),
+/// and nothing is written beside the input. Writes "\nCan't open input file
 /// %s" (and marks the run READ_ERROR) or "\nCan't open output file %s"
 /// (WRITE_ERROR) to standard output and returns false when either fails
 /// (the input is then closed again); otherwise writes "\ncreated:  %s"
 /// with the output name and returns true with both files open in `files`.
-/// A copy that did not exist before is recorded as created by this run, so
-/// that no later directory search takes it as an input.
+/// A copy beside its input that did not exist before is recorded as created
+/// by this run, so that no later directory search takes it as an input (no
+/// walk enters the mirror directory).
 bool open_conversion(const std::string& input_path, ConversionFiles* files);
 
 /// Converts the open input of `files` block by block into its open output

@@ -199,15 +199,18 @@ TEST_F(DirListingTest, EntryKindsFromTheListingTypeOrFromAStat) {
 
   struct Case {
     const char* name;
-    EntryKind kind;
+    EntryKind kind;      // links followed
+    EntryKind unfollowed;  // links not followed
     std::uint64_t size;  // of a file
   };
+  const EntryKind kFile = EntryKind::kFile, kDir = EntryKind::kDir, kSkip = EntryKind::kSkip,
+                  kLink = EntryKind::kLink;
   const Case cases[] = {
-      {"data", EntryKind::kFile, 1234},     {"real", EntryKind::kDir, 0},
-      {"filelink", EntryKind::kFile, 1234}, {"chain", EntryKind::kFile, 1234},
-      {"dirlink", EntryKind::kSkip, 0},     {"dangling", EntryKind::kSkip, 0},
-      {"fifo", EntryKind::kSkip, 0},        {"fifolink", EntryKind::kSkip, 0},
-      {"sock", EntryKind::kSkip, 0},        {"device", EntryKind::kSkip, 0},
+      {"data", kFile, kFile, 1234},     {"real", kDir, kDir, 0},
+      {"filelink", kFile, kLink, 1234}, {"chain", kFile, kLink, 1234},
+      {"dirlink", kSkip, kLink, 0},     {"dangling", kSkip, kLink, 0},
+      {"fifo", kSkip, kSkip, 0},        {"fifolink", kSkip, kLink, 0},
+      {"sock", kSkip, kSkip, 0},        {"device", kSkip, kSkip, 0},
   };
   DIR* stream = opendir(root_.c_str());
   ASSERT_NE(stream, nullptr);
@@ -224,20 +227,24 @@ TEST_F(DirListingTest, EntryKindsFromTheListingTypeOrFromAStat) {
     }
     for (unsigned char given : {type, static_cast<unsigned char>(DT_UNKNOWN)}) {
       for (bool want_size : {false, true}) {
-        SCOPED_TRACE(std::string(c.name) + (given == DT_UNKNOWN ? " DT_UNKNOWN" : " listed type") +
-                     (want_size ? " with size" : ""));
-        const EntryInfo info = classify_entry(fd, c.name, given, want_size);
-        EXPECT_EQ(info.kind, c.kind);
-        if (c.kind == EntryKind::kFile && (want_size || info.size_known)) {
-          EXPECT_TRUE(info.size_known);
-          EXPECT_EQ(info.size, c.size);
+        for (bool follow : {true, false}) {
+          SCOPED_TRACE(std::string(c.name) +
+                       (given == DT_UNKNOWN ? " DT_UNKNOWN" : " listed type") +
+                       (want_size ? " with size" : "") + (follow ? "" : " links not followed"));
+          const EntryInfo info = classify_entry(fd, c.name, given, want_size, follow);
+          const EntryKind kind = follow ? c.kind : c.unfollowed;
+          EXPECT_EQ(info.kind, kind);
+          if (kind == EntryKind::kFile && (want_size || info.size_known)) {
+            EXPECT_TRUE(info.size_known);
+            EXPECT_EQ(info.size, c.size);
+          }
         }
       }
     }
   }
   // A name gone since the listing was read is passed over, either way.
   for (unsigned char given : {static_cast<unsigned char>(DT_REG), static_cast<unsigned char>(DT_UNKNOWN)})
-    EXPECT_EQ(classify_entry(fd, "vanished", given, true).kind, EntryKind::kSkip);
+    EXPECT_EQ(classify_entry(fd, "vanished", given, true, true).kind, EntryKind::kSkip);
   close(fd);
   closedir(stream);
 }

@@ -34,6 +34,7 @@ struct ListedEntry {
   std::string name;
   bool reported = true;
   bool is_dir = false;
+  bool is_link = false;  // a symbolic link, not followed
   bool size_known = false;
   std::uint64_t size = 0;
 };
@@ -43,6 +44,7 @@ struct Snapshot {
   std::string prefix;    // the directory as given, ending in the separator
   std::string full_dir;  // its full path, ending in the separator: registry keys
   std::vector<ListedEntry> entries;  // "." and ".." first, the rest sorted
+  Links links = Links::kFollowToFiles;
   std::size_t next = 0;
   SearchFailure failure = SearchFailure::kNone;
 };
@@ -119,18 +121,29 @@ std::string with_separator(std::string dir) {
   return dir;
 }
 
+// Opens a directory to be read. O_NOATIME keeps its access time as it was
+// (reading a directory sets it otherwise); the system allows it only to the
+// directory's owner (or a privileged user) and on some file systems not at
+// all.
+int open_directory(const PathAt& at) {
+  constexpr int kFlags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
+#ifdef O_NOATIME
+  const int fd = openat(at.dir, at.name.c_str(), kFlags | O_NOATIME);
+  if (fd >= 0 || (errno != EPERM && errno != EINVAL)) return fd;
+#endif
+  return openat(at.dir, at.name.c_str(), kFlags);
+}
+
 // Reads the directory `open_name` into `listing`. With a `pattern` (a
 // search for one pattern) only the matching entries that are reported are
 // kept, files the run created are passed over before any stat, and file
 // sizes are taken; without one every entry is kept (those not reported by
 // name only), sizes only where a stat was needed anyway. kNone, or why
-// nothing can be reported.
+// nothing can be reported. Links are treated as listing->links says.
 SearchFailure read_directory(const std::string& open_name, const std::string* pattern,
                              Snapshot* listing) {
   PathAt at;
-  int fd = resolve_path(open_name, &at)
-               ? openat(at.dir, at.name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)
-               : -1;
+  int fd = resolve_path(open_name, &at) ? open_directory(at) : -1;
   if (fd < 0) {
     return errno == ENOENT || errno == ENOTDIR ? SearchFailure::kMissing
                                                : SearchFailure::kUnreadable;
@@ -163,15 +176,17 @@ SearchFailure read_directory(const std::string& open_name, const std::string* pa
       if (is_created_file(listing->full_dir + name)) continue;
     }
     any_listed = true;
-    const EntryInfo info = classify_entry(fd, ent->d_name, type_of(ent), pattern != nullptr);
+    const EntryInfo info = classify_entry(fd, ent->d_name, type_of(ent), pattern != nullptr,
+                                          listing->links == Links::kFollowToFiles);
     if (info.kind == EntryKind::kUnreadable) return SearchFailure::kUnreadable;
     if (info.kind == EntryKind::kSkip && pattern != nullptr) continue;
     ListedEntry entry;
     entry.name = std::move(name);
     entry.reported = info.kind != EntryKind::kSkip;
     entry.is_dir = info.kind == EntryKind::kDir;
-    entry.size_known = entry.is_dir || info.size_known;
-    entry.size = entry.is_dir ? 0 : info.size;
+    entry.is_link = info.kind == EntryKind::kLink;
+    entry.size_known = entry.is_dir || entry.is_link || info.size_known;
+    entry.size = entry.is_dir || entry.is_link ? 0 : info.size;
     found.push_back(std::move(entry));
   }
   const DirFacts facts = look_at_directory(fd);
@@ -203,14 +218,14 @@ SearchFailure read_directory(const std::string& open_name, const std::string* pa
 
 // An entry of the listing looked at again: it may have changed or gone
 // since.
-EntryInfo look_again(const std::string& path) {
+EntryInfo look_again(const std::string& path, Links links) {
   PathAt at;
   if (!resolve_path(path, &at)) {
     EntryInfo info;
     info.kind = errno == ENOENT ? EntryKind::kSkip : EntryKind::kUnreadable;
     return info;
   }
-  return classify_entry(at.dir, at.name.c_str(), DT_UNKNOWN, true);
+  return classify_entry(at.dir, at.name.c_str(), DT_UNKNOWN, true, links == Links::kFollowToFiles);
 }
 
 // Splits the directory parts a pattern may carry (as find-first allows)
@@ -242,14 +257,16 @@ SearchFailure select_entries(const Snapshot& from, const std::string* pattern,
     DirEntry entry;
     entry.name = e.name;
     entry.is_dir = e.is_dir;
+    entry.is_link = e.is_link;
     entry.size = e.size;
     // (The run never changes a directory entry.)
     if (!e.is_dir && (all || (recheck == DirSearch::Recheck::kSizes && !e.size_known))) {
-      const EntryInfo info = look_again(from.prefix + e.name);
+      const EntryInfo info = look_again(from.prefix + e.name, from.links);
       if (info.kind == EntryKind::kUnreadable) return SearchFailure::kUnreadable;
       if (info.kind == EntryKind::kSkip) continue;
       entry.is_dir = info.kind == EntryKind::kDir;
-      entry.size = entry.is_dir ? 0 : info.size;
+      entry.is_link = info.kind == EntryKind::kLink;
+      entry.size = entry.is_dir || entry.is_link ? 0 : info.size;
     }
     out->push_back(std::move(entry));
   }
@@ -261,8 +278,9 @@ SearchFailure select_entries(const Snapshot& from, const std::string* pattern,
 DirListing::DirListing() : impl_(new Impl) {}
 DirListing::~DirListing() = default;
 
-bool DirListing::read(const std::string& dir) {
+bool DirListing::read(const std::string& dir, Links links) {
   impl_.reset(new Impl);
+  impl_->links = links;
   impl_->failure = read_directory(dir.empty() ? std::string(".") : dir, nullptr, impl_.get());
   if (impl_->failure == SearchFailure::kNone) return true;
   impl_->entries.clear();
@@ -276,6 +294,7 @@ bool DirListing::next(DirEntry* entry) {
   const ListedEntry& e = entries[impl_->next++];
   entry->name = e.name;
   entry->is_dir = e.is_dir;
+  entry->is_link = e.is_link;
   entry->size = 0;
   return true;
 }
@@ -292,11 +311,12 @@ void DirSearch::close() {
   impl_->next = 0;
 }
 
-bool DirSearch::start(const std::string& dir, const std::string& pattern) {
+bool DirSearch::start(const std::string& dir, const std::string& pattern, Links links) {
   close();
   std::string name_pattern;
   const std::string open_name = split_pattern(dir, pattern, &name_pattern);
   Snapshot listing;
+  listing.links = links;
   SearchFailure failure = read_directory(open_name, &name_pattern, &listing);
   // The snapshot holds only matching entries, with their sizes.
   if (failure == SearchFailure::kNone)
@@ -310,7 +330,7 @@ bool DirSearch::start(const DirListing& listing, const std::string& pattern, Rec
   const Snapshot& from = *listing.impl_;
   if (from.failure != SearchFailure::kNone) return fail(from.failure);
   // A pattern with directory parts searches another directory.
-  if (pattern.find(kPathSep) != std::string::npos) return start(from.prefix, pattern);
+  if (pattern.find(kPathSep) != std::string::npos) return start(from.prefix, pattern, from.links);
   const SearchFailure failure = select_entries(from, &pattern, recheck, &impl_->entries);
   if (failure != SearchFailure::kNone) return fail(failure);
   return true;

@@ -34,12 +34,13 @@ EntryInfo follow_link(int dir_fd, const char* name) {
 }
 
 // The entry looked at by itself, as when the listing gives no type.
-EntryInfo classify_by_stat(int dir_fd, const char* name) {
+EntryInfo classify_by_stat(int dir_fd, const char* name, bool follow_links) {
   struct stat st;
   if (fstatat(dir_fd, name, &st, AT_SYMLINK_NOFOLLOW) != 0)  // ENOENT: gone meanwhile
     return kind_only(errno == ENOENT ? EntryKind::kSkip : EntryKind::kUnreadable);
   if (S_ISDIR(st.st_mode)) return kind_only(EntryKind::kDir);
-  if (S_ISLNK(st.st_mode)) return follow_link(dir_fd, name);
+  if (S_ISLNK(st.st_mode))
+    return follow_links ? follow_link(dir_fd, name) : kind_only(EntryKind::kLink);
   // FIFOs, sockets and devices are never reported: opening a FIFO would
   // block the run.
   if (!S_ISREG(st.st_mode)) return kind_only(EntryKind::kSkip);
@@ -48,17 +49,18 @@ EntryInfo classify_by_stat(int dir_fd, const char* name) {
 
 }  // namespace
 
-EntryInfo classify_entry(int dir_fd, const char* name, unsigned char type, bool want_size) {
+EntryInfo classify_entry(int dir_fd, const char* name, unsigned char type, bool want_size,
+                         bool follow_links) {
   switch (type) {
     case DT_DIR:
       return kind_only(EntryKind::kDir);
     case DT_REG:
       if (!want_size) return kind_only(EntryKind::kFile);
-      return classify_by_stat(dir_fd, name);
+      return classify_by_stat(dir_fd, name, follow_links);
     case DT_LNK:
-      return follow_link(dir_fd, name);
+      return follow_links ? follow_link(dir_fd, name) : kind_only(EntryKind::kLink);
     case DT_UNKNOWN:
-      return classify_by_stat(dir_fd, name);
+      return classify_by_stat(dir_fd, name, follow_links);
     default:  // DT_FIFO, DT_SOCK, DT_CHR, DT_BLK and the like
       return kind_only(EntryKind::kSkip);
   }

@@ -8,10 +8,11 @@
 
 namespace platform {
 
-/// kSkip: not reported (a link to a directory, a FIFO, socket or device, a
-/// dangling link, an entry gone meanwhile). kUnreadable: the entry is
-/// listed but cannot be looked at; its kind is unknown.
-enum class EntryKind { kSkip, kDir, kFile, kUnreadable };
+/// kSkip: not reported (a FIFO, socket or device, an entry gone meanwhile;
+/// when links are followed, a link to a directory and a dangling link).
+/// kLink: a symbolic link, not followed. kUnreadable: the entry is listed
+/// but cannot be looked at; its kind is unknown.
+enum class EntryKind { kSkip, kDir, kFile, kLink, kUnreadable };
 
 struct EntryInfo {
   EntryKind kind = EntryKind::kSkip;
@@ -22,11 +23,14 @@ struct EntryInfo {
 /// Classifies entry `name` of the directory open as `dir_fd` (or AT_FDCWD
 /// with a path in `name`). `type` is the entry's d_type (DT_UNKNOWN where
 /// the file system gives none). A directory or regular file known from
-/// `type` costs no system call unless `want_size` asks for a file's size;
-/// a link is followed by one stat (a link to a regular file is a file of
-/// that file's size, anything else behind a link is skipped); DT_UNKNOWN
-/// takes the stat of the entry itself, and one more for a link.
-EntryInfo classify_entry(int dir_fd, const char* name, unsigned char type, bool want_size);
+/// `type` costs no system call unless `want_size` asks for a file's size.
+/// With `follow_links`, a link is followed by one stat (a link to a regular
+/// file is a file of that file's size, anything else behind a link is
+/// skipped); without, it is kLink and nothing looks through it. DT_UNKNOWN
+/// takes the lstat of the entry itself, and one more stat for a link that
+/// is followed.
+EntryInfo classify_entry(int dir_fd, const char* name, unsigned char type, bool want_size,
+                         bool follow_links);
 
 }  // namespace platform
 

@@ -12,6 +12,7 @@
 #include <limits>
 #include <string>
 
+#include "platform/path.h"
 #include "platform/posix/path_at.h"
 
 namespace platform {
@@ -20,8 +21,8 @@ namespace {
 // O_NOATIME keeps the access time of evidence as it was; the system allows
 // it only to the file's owner (or a privileged user) and on some file
 // systems not at all.
-int open_read_only(const PathAt& at) {
-  constexpr int kFlags = O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+int open_read_only(const PathAt& at, bool through_link) {
+  const int kFlags = O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | (through_link ? 0 : O_NOFOLLOW);
 #ifdef O_NOATIME
   const int fd = openat(at.dir, at.name.c_str(), kFlags | O_NOATIME);
   if (fd >= 0 || (errno != EPERM && errno != EINVAL)) return fd;
@@ -96,31 +97,13 @@ std::FILE* to_stream(int fd, const char* mode) {
   return f;
 }
 
-}  // namespace
-
-std::FILE* open_input(const std::string& path) {
-  PathAt at;
-  if (path.empty() || !resolve_path(path, &at)) return nullptr;
-  const int fd = open_read_only(at);
-  if (fd < 0) return nullptr;
-  struct stat st;
-  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    close(fd);
-    return nullptr;
-  }
-  return to_stream(fd, "rb");
-}
-
-std::FILE* create_output(const std::string& path, bool text, bool* existed, bool* to_empty) {
+// create_output for the name `at` leads to.
+std::FILE* create_at(const PathAt& at, bool text, bool* existed, bool* to_empty) {
   // Whether the name of the previous output was taken: a run over a tree it
   // has been run over before finds every name taken, and then opening what
   // is there first spares the exclusive open that would fail. Either order
   // ends the same way.
   static bool previous_taken = false;
-  *existed = false;
-  if (to_empty != nullptr) *to_empty = false;
-  PathAt at;
-  if (path.empty() || !resolve_path(path, &at)) return nullptr;
   // A new file is made by the one exclusive open; what stands at the name
   // is looked at only when something does. A few rounds at most: something
   // may be put at the name again between removing the old thing and
@@ -153,6 +136,134 @@ std::FILE* create_output(const std::string& path, bool text, bool* existed, bool
     }
   }
   return nullptr;
+}
+
+// The directories of an output tree (create_output_below) are held by
+// O_PATH descriptors: they need no right but searching, and each level is
+// opened with O_NOFOLLOW, so that a symbolic link put where a directory of
+// the tree was expected is never followed.
+constexpr int kTreeDirFlags = O_PATH | O_DIRECTORY | O_CLOEXEC;
+
+// Opens the root of an output tree, making it and its missing parents
+// when `make` asks; links in it are followed (its name is the user's).
+int open_tree_root(const std::string& root, bool make) {
+  PathAt at;
+  int fd = resolve_path(root, &at) ? openat(at.dir, at.name.c_str(), kTreeDirFlags) : -1;
+  if (fd >= 0 || errno != ENOENT || !make) return fd;
+  for (std::size_t sep = root.find(kPathSep, 1);; sep = root.find(kPathSep, sep + 1)) {
+    const std::string part = root.substr(0, sep);
+    // (A part that exists already fails with EEXIST: the open below tells.)
+    if (resolve_path(part, &at)) (void)mkdirat(at.dir, at.name.c_str(), 0777);
+    if (sep == std::string::npos) break;
+  }
+  fd = resolve_path(root, &at) ? openat(at.dir, at.name.c_str(), kTreeDirFlags) : -1;
+  return fd;
+}
+
+// Opens the directory `name` of the tree directory `parent`, never through
+// a link; makes it first when it is missing and `make` asks.
+int open_tree_level(int parent, const std::string& name, bool make) {
+  if (name == "..") {  // would lead out of the tree
+    errno = EINVAL;
+    return -1;
+  }
+  const int fd = openat(parent, name.c_str(), kTreeDirFlags | O_NOFOLLOW);
+  if (fd >= 0 || errno != ENOENT || !make) return fd;
+  if (mkdirat(parent, name.c_str(), 0777) != 0 && errno != EEXIST) return -1;
+  return openat(parent, name.c_str(), kTreeDirFlags | O_NOFOLLOW);
+}
+
+// The directory of the last output made below a root, kept open: the
+// copies of one directory are made one after the other.
+struct TreeDir {
+  std::string root;
+  std::string dir;  // below root
+  int fd = -1;
+} g_tree_dir;
+
+// A descriptor of the directory `dir` (relative, parts divided by the
+// separator) below `root`, level by level from the root; made as needed
+// when `make` asks. Reused while it is the same directory, unless `fresh`.
+// -1 with errno set when a level cannot be had (a link among them).
+int tree_directory(const std::string& root, const std::string& dir, bool make, bool fresh) {
+  TreeDir& cached = g_tree_dir;
+  if (!fresh && cached.fd >= 0 && cached.root == root && cached.dir == dir) return cached.fd;
+  int fd = open_tree_root(root, make);
+  std::size_t start = 0;
+  while (fd >= 0 && start < dir.size()) {
+    std::size_t end = dir.find(kPathSep, start);
+    if (end == std::string::npos) end = dir.size();
+    const std::string name = dir.substr(start, end - start);
+    start = end + 1;
+    if (name.empty() || name == ".") continue;
+    const int next = open_tree_level(fd, name, make);
+    const int saved = errno;
+    close(fd);
+    errno = saved;
+    fd = next;
+  }
+  if (fd < 0) return -1;
+  if (cached.fd >= 0) close(cached.fd);
+  cached.root = root;
+  cached.dir = dir;
+  cached.fd = fd;
+  return fd;
+}
+
+// Splits `relative` into its directory part and its last name.
+void split_relative(const std::string& relative, std::string* dir, std::string* name) {
+  const std::size_t sep = relative.rfind(kPathSep);
+  *dir = sep == std::string::npos ? std::string() : relative.substr(0, sep);
+  *name = sep == std::string::npos ? relative : relative.substr(sep + 1);
+}
+
+}  // namespace
+
+std::FILE* open_input(const std::string& path, bool through_link) {
+  PathAt at;
+  if (path.empty() || !resolve_path(path, &at)) return nullptr;
+  const int fd = open_read_only(at, through_link);
+  if (fd < 0) return nullptr;
+  struct stat st;
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    close(fd);
+    return nullptr;
+  }
+  return to_stream(fd, "rb");
+}
+
+std::FILE* create_output(const std::string& path, bool text, bool* existed, bool* to_empty) {
+  *existed = false;
+  if (to_empty != nullptr) *to_empty = false;
+  PathAt at;
+  if (path.empty() || !resolve_path(path, &at)) return nullptr;
+  return create_at(at, text, existed, to_empty);
+}
+
+std::FILE* create_output_below(const std::string& root, const std::string& relative,
+                               bool* existed, bool* to_empty) {
+  *existed = false;
+  if (to_empty != nullptr) *to_empty = false;
+  std::string dir, name;
+  split_relative(relative, &dir, &name);
+  if (root.empty() || name.empty() || name == "." || name == "..") return nullptr;
+  // A directory kept open may have been removed since: then once more,
+  // level by level from the root.
+  for (int round = 0; round < 2; ++round) {
+    const int dir_fd = tree_directory(root, dir, true, round > 0);
+    if (dir_fd < 0) return nullptr;
+    std::FILE* f = create_at(PathAt{dir_fd, name}, false, existed, to_empty);
+    if (f != nullptr || errno != ENOENT) return f;
+  }
+  return nullptr;
+}
+
+bool remove_file_below(const std::string& root, const std::string& relative) {
+  std::string dir, name;
+  split_relative(relative, &dir, &name);
+  if (root.empty() || name.empty()) return false;
+  const int dir_fd = tree_directory(root, dir, false, false);
+  return dir_fd >= 0 && unlinkat(dir_fd, name.c_str(), 0) == 0;
 }
 
 std::FILE* open_record(const std::string& path, bool* regular) {

@@ -1,6 +1,7 @@
 // POSIX file-system, volume and environment queries.
 #include "platform/fs.h"
 
+#include <fcntl.h>
 #include <limits.h>
 #include <sys/stat.h>
 #include <sys/statfs.h>
@@ -16,6 +17,7 @@
 
 #include "platform/path.h"
 #include "platform/posix/ntfs_volume.h"
+#include "platform/posix/path_at.h"
 
 namespace platform {
 namespace {
@@ -42,6 +44,16 @@ bool path_exists(const std::string& path) {
 bool is_directory(const std::string& path) {
   struct stat st;
   return !path.empty() && stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool file_identity(const std::string& path, FileIdentity* id) {
+  PathAt at;
+  struct stat st;
+  if (path.empty() || !resolve_path(path, &at) || fstatat(at.dir, at.name.c_str(), &st, 0) != 0)
+    return false;
+  id->volume = static_cast<std::uint64_t>(st.st_dev);
+  id->index = static_cast<std::uint64_t>(st.st_ino);
+  return true;
 }
 
 bool make_directory(const std::string& path) { return mkdir(path.c_str(), 0777) == 0; }

@@ -42,6 +42,14 @@ bool is_dir_link(const WIN32_FIND_DATAA& data) {
          data.dwReserved0 == IO_REPARSE_TAG_MOUNT_POINT;
 }
 
+// A symbolic link to a file: the listing shows it as a file that is a
+// reparse point of the symbolic-link kind.
+bool is_file_link(const WIN32_FIND_DATAA& data) {
+  const DWORD a = data.dwFileAttributes;
+  return (a & FILE_ATTRIBUTE_DIRECTORY) == 0 && (a & FILE_ATTRIBUTE_REPARSE_POINT) != 0 &&
+         data.dwReserved0 == IO_REPARSE_TAG_SYMLINK;
+}
+
 }  // namespace
 
 struct DirSearch::Impl {
@@ -49,6 +57,7 @@ struct DirSearch::Impl {
   WIN32_FIND_DATAA data;
   bool have_data = false;  // `data` holds an entry not yet handed out
   std::string full_dir;    // the searched directory, full, ending in '\'
+  Links links = Links::kFollowToFiles;
   SearchFailure failure = SearchFailure::kNone;
 
   // Moves `data` to the next entry to report; false at the end, with
@@ -109,8 +118,9 @@ SearchFailure failure_of(DWORD error) {
 
 }  // namespace
 
-bool DirSearch::start(const std::string& dir, const std::string& pattern) {
+bool DirSearch::start(const std::string& dir, const std::string& pattern, Links links) {
   close();
+  impl_->links = links;
   std::string spec = dir + pattern;
   HANDLE h = FindFirstFileA(spec.c_str(), &impl_->data);
   if (h == INVALID_HANDLE_VALUE) return fail(failure_of(GetLastError()));
@@ -136,8 +146,10 @@ bool DirSearch::next(DirEntry* entry) {
   const WIN32_FIND_DATAA& d = impl_->data;
   entry->name = d.cFileName;
   entry->is_dir = (d.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
-  entry->size = entry->is_dir ? 0
-                              : (static_cast<std::uint64_t>(d.nFileSizeHigh) << 32) | d.nFileSizeLow;
+  entry->is_link = impl_->links == Links::kNotFollowed && is_file_link(d);
+  entry->size = entry->is_dir || entry->is_link
+                    ? 0
+                    : (static_cast<std::uint64_t>(d.nFileSizeHigh) << 32) | d.nFileSizeLow;
   impl_->have_data = impl_->advance(false);
   return true;
 }
@@ -146,6 +158,7 @@ bool DirSearch::next(DirEntry* entry) {
 // its directory is a find-first of its own, which also matches 8.3 names.
 struct DirListing::Impl {
   std::string dir;
+  Links links = Links::kFollowToFiles;
   DirSearch search;
   SearchFailure failure = SearchFailure::kNone;
 };
@@ -153,10 +166,11 @@ struct DirListing::Impl {
 DirListing::DirListing() : impl_(new Impl) {}
 DirListing::~DirListing() = default;
 
-bool DirListing::read(const std::string& dir) {
+bool DirListing::read(const std::string& dir, Links links) {
   impl_->dir = dir;
+  impl_->links = links;
   impl_->failure = SearchFailure::kNone;
-  if (impl_->search.start(dir, "*.*")) return true;
+  if (impl_->search.start(dir, "*.*", links)) return true;
   impl_->failure = impl_->search.failure();
   return false;
 }
@@ -173,7 +187,7 @@ SearchFailure DirListing::failure() const { return impl_->failure; }
 
 bool DirSearch::start(const DirListing& listing, const std::string& pattern, Recheck recheck) {
   (void)recheck;  // a fresh find-first, whose data carry the size
-  return start(listing.impl_->dir, pattern);
+  return start(listing.impl_->dir, pattern, listing.impl_->links);
 }
 
 }  // namespace platform

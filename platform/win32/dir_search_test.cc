@@ -1,15 +1,19 @@
 // The Win32 directory search and queries, on a real temporary directory.
 #include "platform/dir_search.h"
 
+#include <windows.h>
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "platform/file_io.h"
 #include "platform/fs.h"
 #include "platform/path.h"
 
@@ -112,6 +116,37 @@ TEST_F(Win32SearchTest, ListingServesTheWalkAndEveryPattern) {
   DirListing missing;
   EXPECT_FALSE(missing.read(dir_ + "absent" + kPathSep));
   EXPECT_EQ(missing.failure(), SearchFailure::kMissing);
+}
+
+// A symbolic link to a file is a file reparse point in the listing: named
+// a link when links are not followed, and then not opened through either.
+TEST_F(Win32SearchTest, FileLinksAreLinksUnlessFollowed) {
+  const std::string link = dir_ + "link.htm";
+  // (2: SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE, for developer mode.)
+  if (!CreateSymbolicLinkA(link.c_str(), (dir_ + "b.htm").c_str(), 2) &&
+      !CreateSymbolicLinkA(link.c_str(), (dir_ + "b.htm").c_str(), 0))
+    GTEST_SKIP() << "no symbolic link can be made here (no privilege to make one)";
+  // (Wine answers that it made one, and makes nothing.)
+  const DWORD attrs = GetFileAttributesA(link.c_str());
+  if (attrs == INVALID_FILE_ATTRIBUTES || (attrs & FILE_ATTRIBUTE_REPARSE_POINT) == 0)
+    GTEST_SKIP() << "the system made no symbolic link (Wine)";
+  for (Links links : {Links::kFollowToFiles, Links::kNotFollowed}) {
+    DirListing listing;
+    ASSERT_TRUE(listing.read(dir_, links));
+    DirEntry e;
+    bool seen = false;
+    while (listing.next(&e)) {
+      if (e.name != "link.htm") continue;
+      seen = true;
+      EXPECT_FALSE(e.is_dir);
+      EXPECT_EQ(e.is_link, links == Links::kNotFollowed);
+    }
+    EXPECT_TRUE(seen);
+  }
+  std::FILE* through = open_input(link, true);
+  EXPECT_NE(through, nullptr);
+  if (through != nullptr) std::fclose(through);
+  EXPECT_EQ(open_input(link, false), nullptr);
 }
 
 TEST_F(Win32SearchTest, QueriesAnswerForARealDirectory) {

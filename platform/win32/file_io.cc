@@ -81,15 +81,19 @@ bool remove_name(const std::wstring& path) {
 
 }  // namespace
 
-std::FILE* open_input(const std::string& path) {
+std::FILE* open_input(const std::string& path, bool through_link) {
   const std::wstring wide = wide_path(path);
   if (path.empty() || wide.empty()) return nullptr;
-  HANDLE h = CreateFileW(wide.c_str(), GENERIC_READ, kShareAll, nullptr, OPEN_EXISTING,
-                         FILE_ATTRIBUTE_NORMAL, nullptr);
+  // Without following, the reparse point itself is opened, and refused
+  // below: nothing is read through it.
+  const DWORD flags = FILE_ATTRIBUTE_NORMAL | (through_link ? 0 : FILE_FLAG_OPEN_REPARSE_POINT);
+  HANDLE h = CreateFileW(wide.c_str(), GENERIC_READ, kShareAll, nullptr, OPEN_EXISTING, flags,
+                         nullptr);
   if (h == INVALID_HANDLE_VALUE) return nullptr;
   BY_HANDLE_FILE_INFORMATION info;
   if (GetFileType(h) != FILE_TYPE_DISK || !GetFileInformationByHandle(h, &info) ||
-      (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+      (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ||
+      (!through_link && (info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0)) {
     CloseHandle(h);
     return nullptr;
   }
@@ -187,6 +191,77 @@ void start_write_out(std::FILE*, std::uint64_t, std::uint64_t) {}
 bool remove_file(const std::string& path) {
   const std::wstring wide = wide_path(path);
   return !path.empty() && !wide.empty() && DeleteFileW(wide.c_str()) != 0;
+}
+
+namespace {
+
+// Makes the directory `path` unless it is there; false when it is not
+// there afterwards, or (with `no_link`) is a reparse point: a symbolic link
+// or junction that might lead elsewhere.
+bool make_tree_level(const std::string& path, bool no_link) {
+  const std::wstring wide = wide_path(path);
+  if (wide.empty()) return false;
+  DWORD attrs = GetFileAttributesW(wide.c_str());
+  if (attrs == INVALID_FILE_ATTRIBUTES) {
+    CreateDirectoryW(wide.c_str(), nullptr);  // (made meanwhile: looked at below)
+    attrs = GetFileAttributesW(wide.c_str());
+  }
+  if (attrs == INVALID_FILE_ATTRIBUTES || (attrs & FILE_ATTRIBUTE_DIRECTORY) == 0) return false;
+  return !no_link || (attrs & FILE_ATTRIBUTE_REPARSE_POINT) == 0;
+}
+
+// Makes `root` and its missing parents (links followed: its name is the
+// user's), then each directory of `dir` below it, none a reparse point.
+bool make_tree_dirs(const std::string& root, const std::string& dir) {
+  const std::wstring wide_root = wide_path(root);
+  const DWORD attrs = wide_root.empty() ? INVALID_FILE_ATTRIBUTES : GetFileAttributesW(wide_root.c_str());
+  if (attrs == INVALID_FILE_ATTRIBUTES) {
+    // Past the drive ("C:") or share ("\server\share"), each parent.
+    std::size_t sep = root.find_first_of("\\/", 3);
+    for (; sep != std::string::npos; sep = root.find_first_of("\\/", sep + 1)) {
+      const std::wstring part = wide_path(root.substr(0, sep));
+      if (!part.empty()) CreateDirectoryW(part.c_str(), nullptr);
+    }
+    if (!make_tree_level(root, false)) return false;
+  } else if ((attrs & FILE_ATTRIBUTE_DIRECTORY) == 0) {
+    return false;
+  }
+  std::string path = root;
+  std::size_t start = 0;
+  while (start < dir.size()) {
+    std::size_t end = dir.find('\\', start);
+    if (end == std::string::npos) end = dir.size();
+    const std::string name = dir.substr(start, end - start);
+    start = end + 1;
+    if (name.empty() || name == ".") continue;
+    if (name == "..") return false;  // would lead out of the tree
+    if (path.back() != '\\') path += '\\';
+    path += name;
+    if (!make_tree_level(path, true)) return false;
+  }
+  return true;
+}
+
+std::string below(const std::string& root, const std::string& relative) {
+  return root.empty() || root.back() == '\\' ? root + relative : root + '\\' + relative;
+}
+
+}  // namespace
+
+std::FILE* create_output_below(const std::string& root, const std::string& relative,
+                               bool* existed, bool* to_empty) {
+  *existed = false;
+  if (to_empty != nullptr) *to_empty = false;
+  const std::size_t sep = relative.rfind('\\');
+  const std::string dir = sep == std::string::npos ? std::string() : relative.substr(0, sep);
+  const std::string name = sep == std::string::npos ? relative : relative.substr(sep + 1);
+  if (root.empty() || name.empty() || name == "." || name == "..") return nullptr;
+  if (!make_tree_dirs(root, dir)) return nullptr;
+  return create_output(below(root, relative), false, existed, to_empty);
+}
+
+bool remove_file_below(const std::string& root, const std::string& relative) {
+  return remove_file(below(root, relative));
 }
 
 void make_write_signals_failures() {}

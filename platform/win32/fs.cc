@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/path.h"
+#include "platform/win32/wide_path.h"
 
 namespace platform {
 namespace {
@@ -59,6 +60,23 @@ bool path_exists(const std::string& path) { return attributes(path) != kNoAttrib
 bool is_directory(const std::string& path) {
   DWORD a = attributes(path);
   return a != kNoAttributes && (a & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
+bool file_identity(const std::string& path, FileIdentity* id) {
+  const std::wstring wide = wide_path(path);
+  if (path.empty() || wide.empty()) return false;
+  // A directory is opened only with backup semantics; nothing is read.
+  HANDLE h = CreateFileW(wide.c_str(), FILE_READ_ATTRIBUTES,
+                         FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                         OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return false;
+  BY_HANDLE_FILE_INFORMATION info;
+  const bool ok = GetFileInformationByHandle(h, &info) != 0;
+  CloseHandle(h);
+  if (!ok) return false;
+  id->volume = info.dwVolumeSerialNumber;
+  id->index = (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
+  return true;
 }
 
 bool make_directory(const std::string& path) { return CreateDirectoryA(path.c_str(), nullptr) != 0; }
