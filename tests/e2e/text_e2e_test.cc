@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/path.h"
 #include "tests/e2e/e2e_support.h"
 
 namespace {
@@ -19,17 +18,9 @@ using e2e::write_file;
 
 const std::string kExe = STRIPTAG_EXE;
 
-// `text` with the system's line end for each "\n": the copy's line ends.
-std::string lines(const std::string& text) {
-  std::string out;
-  for (const char c : text) {
-    if (c == '\n')
-      out += platform::kLineEnd;
-    else
-      out += c;
-  }
-  return out;
-}
+// `text` with the line end of the program under test for each "\n": the
+// copy's line ends.
+std::string lines(const std::string& text) { return e2e::nl(text); }
 
 // The multilingual page and its text.
 const std::string kPage =
