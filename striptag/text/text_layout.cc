@@ -156,12 +156,15 @@ const Entry kElements[] = {
 };
 
 // Byte-wise order of a table name and `length` bytes of `name` (which may
-// hold any byte).
+// hold any byte, NUL too).
 int compare(const char* entry, const char* name, std::size_t length) {
-  const std::size_t entry_length = std::strlen(entry);
-  const int c = std::memcmp(entry, name, entry_length < length ? entry_length : length);
-  if (c != 0) return c;
-  return entry_length == length ? 0 : entry_length < length ? -1 : 1;
+  for (std::size_t i = 0; i < length; ++i) {
+    const auto e = static_cast<unsigned char>(entry[i]);
+    const auto n = static_cast<unsigned char>(name[i]);
+    if (e == 0) return -1;  // the entry is a beginning of the name
+    if (e != n) return e < n ? -1 : 1;
+  }
+  return entry[length] == '\0' ? 0 : 1;
 }
 
 }  // namespace
