@@ -289,7 +289,7 @@ int on_variable(const Given&, Settings& s) {
   return 0;
 }
 
-// --text selects the readable-text conversion; it wins over --noxml.
+// --text selects the readable-text conversion (of XML with --noxml).
 int on_text(const Given&, Settings& s) {
   s.text = 1;
   return 0;

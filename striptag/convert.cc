@@ -82,8 +82,8 @@ struct ConversionState {
 };
 
 // The one place that chooses the markup remover of a block: readable text
-// with --text, else XML removal when the noxml setting is on, else HTML
-// removal.
+// with --text (of XML with the noxml setting on too), else XML removal
+// when the noxml setting is on, else HTML removal.
 std::size_t remove_markup(const unsigned char* block, std::size_t length,
                           ConversionState* state, unsigned char* out) {
   if (settings.text != 0) return state->text.convert(block, length, out);
@@ -259,10 +259,42 @@ bool open_conversion(const std::string& input_path, ConversionFiles* files) {
   return true;
 }
 
-void convert_blocks(ConversionFiles* files, const std::string& input_path) {
+namespace {
+
+// A page converted to readable text declared, past its head, another
+// character set than it was read in: both files go back to their first
+// byte, and the copy is emptied (when it is next written or closed), to be
+// made again. False when that fails (reported).
+bool start_again(ConversionFiles* files, const std::string& input_path, bool writing_behind) {
+  stop_reading_ahead();
+  if (writing_behind && !write_behind->finish()) {
+    report_write_failure(files);
+    return false;
+  }
+  if (std::fseek(files->input, 0, SEEK_SET) != 0) {
+    report_read_failure(files, input_path);
+    return false;
+  }
+  if (!files->to_empty) {
+    if (std::fseek(files->output, 0, SEEK_SET) != 0) {
+      report_write_failure(files);
+      return false;
+    }
+    files->to_empty = true;
+  }
+  return true;
+}
+
+// One pass over the input: the only one, unless a page converted to
+// readable text asks to be read again in the character set it declares
+// late (`charset`, for the second pass).
+void convert_pass(ConversionFiles* files, const std::string& input_path,
+                  const TextCharset* charset) {
   unsigned char* in = input_block.get();
   unsigned char* out = output_block.get();
   ConversionState state;
+  if (charset != nullptr) state.text.fix_charset(*charset);
+  if (settings.text != 0 && settings.noxml != 0) state.text.read_as_xml();
   bool read_error = false;
   bool ended = false;
   bool writing_behind = false;
@@ -352,6 +384,12 @@ void convert_blocks(ConversionFiles* files, const std::string& input_path) {
     if (members == 0) {
       if (state.wide) got = fold_wide(in, got);
       n = remove_markup(in, got, &state, out + filled);
+      if (settings.text != 0 && state.text.wants_restart()) {
+        const TextCharset declared = state.text.restart_charset();
+        if (start_again(files, input_path, writing_behind))
+          convert_pass(files, input_path, &declared);
+        return;
+      }
     } else {
       unsigned char* blocks[SecondConverter::kMaxBlocks] = {in};
       std::size_t sizes[SecondConverter::kMaxBlocks] = {got};
@@ -407,6 +445,11 @@ void convert_blocks(ConversionFiles* files, const std::string& input_path) {
   // What the readable-text conversion still holds (the removers hold
   // nothing).
   const std::size_t tail = settings.text != 0 ? state.text.finish(out) : 0;
+  if (settings.text != 0 && state.text.wants_restart()) {
+    const TextCharset declared = state.text.restart_charset();
+    if (start_again(files, input_path, false)) convert_pass(files, input_path, &declared);
+    return;
+  }
   if (tail != 0 && !(empty_if_due(files) && std::fwrite(out, 1, tail, files->output) == tail)) {
     report_write_failure(files);
     record_digests(files, input_path, true, false);
@@ -417,6 +460,12 @@ void convert_blocks(ConversionFiles* files, const std::string& input_path) {
   if (!complete) report_write_failure(files);
   close_input(files);
   record_digests(files, input_path, true, complete);
+}
+
+}  // namespace
+
+void convert_blocks(ConversionFiles* files, const std::string& input_path) {
+  convert_pass(files, input_path, nullptr);
 }
 
 void convert_file(const std::string& dir, const std::string& name) {

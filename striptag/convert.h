@@ -64,7 +64,9 @@ struct ConversionFiles {
 bool open_conversion(const std::string& input_path, ConversionFiles* files);
 
 /// Converts the open input of `files` block by block into its open output
-/// and closes both. A copy that cannot be finished (a failed read or write,
+/// and closes both. (A page converted to readable text that declares its
+/// character set late may be converted twice: both files are rewound and
+/// the copy emptied before the second pass.) A copy that cannot be finished (a failed read or write,
 /// the interrupt between blocks) is removed and named on standard output
 /// ("\nIncomplete output file %s removed") after the failure's own line;
 /// the interrupt then ends the run with USER_ABORTED.

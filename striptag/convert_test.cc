@@ -213,27 +213,37 @@ TEST_F(ConvertTest, BlockEdgesAtEveryPlaceTheReaderMeetsThem) {
 // decoded, not folded) and writes what it holds at the end of the file,
 // also when the file ends at a block's edge.
 TEST_F(ConvertTest, TextModeIsChosenFirstAndFinishesEveryFile) {
+  // `text` with the system's line end for each "\n".
+  auto lines = [](const std::string& text) {
+    std::string out;
+    for (const char c : text) out += c == '\n' ? std::string(platform::kLineEnd) : std::string(1, c);
+    return out;
+  };
   settings.text = 1;
-  settings.noxml = 1;
   settings.width = 5;  // wrapping is not the text mode's
   const std::string edge = std::string(2 * kConversionBlockSize - 4, ' ') + "&amp";
   const std::string many = sample_page(2 * kConversionBlockSize + 777);
-  const struct {
-    const char* what;
-    std::string content;
-    std::string want;
-  } cases[] = {
-      {"empty file", "", ""},
-      {"page", "<p class=x>Hello</p> A<BR>B &nbsp;x&amp;y caf\xC3\xA9",
-       "Hello\r\nA\r\nB x&y caf\xC3\xA9\r\n"},
-      {"UTF-16LE with its mark", "\xFF\xFE" + utf16le("<b>A</b>") + "\xE9\0"s, "A\xC3\xA9\r\n"},
-      {"reference at the end of the last whole block", edge, "&\r\n"},
-      {"many blocks", many, text_test::convert(many)},
-  };
-  for (const auto& c : cases) {
-    write_file(dir_ + "page.htm", c.content);
-    EXPECT_EQ(convert("page.htm"), "\ncreated:  " + dir_ + "page.htm.ttx") << c.what;
-    EXPECT_EQ(read_file(dir_ + "page.htm.ttx"), c.want) << c.what;
+  // HTML, and with the noxml setting XML, read as text.
+  for (const int noxml : {0, 1}) {
+    settings.noxml = noxml;
+    const struct {
+      const char* what;
+      std::string content;
+      std::string want;
+    } cases[] = {
+        {"empty file", "", ""},
+        {"page", "<p class=x>Hello</p> A<BR>B &nbsp;x&amp;y caf\xC3\xA9",
+         lines(noxml ? "Hello\nA\nB &nbsp;x&y caf\xC3\xA9\n" : "Hello\nA\nB x&y caf\xC3\xA9\n")},
+        {"UTF-16LE with its mark", "\xFF\xFE" + utf16le("<b>A</b>") + "\xE9\0"s,
+         lines(noxml ? "A\n\xC3\xA9\n" : "A\xC3\xA9\n")},
+        {"reference at the end of the last whole block", edge, lines(noxml ? "&amp\n" : "&\n")},
+        {"many blocks", many, text_test::convert(many, 0, nullptr, noxml != 0)},
+    };
+    for (const auto& c : cases) {
+      write_file(dir_ + "page.htm", c.content);
+      EXPECT_EQ(convert("page.htm"), "\ncreated:  " + dir_ + "page.htm.ttx") << c.what;
+      EXPECT_EQ(read_file(dir_ + "page.htm.ttx"), c.want) << c.what << ", noxml " << noxml;
+    }
   }
   EXPECT_FALSE(write_failed);
 }

@@ -37,6 +37,7 @@ bool charset_for_slice(Slice label, TextCharset* charset) {
   *charset = TextCharset();
   switch (encoding) {
     case WebEncoding::kUtf8:
+      charset->encoding = TextEncoding::kUtf8;
       break;
     // A declaration names a page's bytes; x-user-defined is read as the
     // bytes' own code page would be.
@@ -172,12 +173,11 @@ class Prescan {
       }
     }
     if (need_pragma < 0 || (need_pragma == 1 && !got_pragma) || state != kKnown) return false;
-    if (charset.encoding == TextEncoding::kUtf16Le || charset.encoding == TextEncoding::kUtf16Be)
-      charset.encoding = TextEncoding::kUtf8;
-    *found = charset;
+    *found = as_declared(charset);
     return true;
   }
 
+ public:
   // The label after "charset=" in a content attribute's value.
   static bool label_in_content(Slice content, Slice* label) {
     const unsigned char* p = content.p;
@@ -207,11 +207,49 @@ class Prescan {
     return true;
   }
 
+  // A set a page declares: UTF-16 cannot be (the declaration itself is
+  // ASCII), and is read as UTF-8.
+ public:
+  static TextCharset as_declared(TextCharset charset) {
+    if (charset.encoding == TextEncoding::kUtf16Le || charset.encoding == TextEncoding::kUtf16Be)
+      charset.encoding = TextEncoding::kUtf8;
+    return charset;
+  }
+
+ private:
   const unsigned char* p_;
   const unsigned char* end_;
 };
 
 }  // namespace
+
+bool charset_for_label(const unsigned char* label, std::size_t length, TextCharset* charset) {
+  return charset_for_slice(Slice{label, length}, charset);
+}
+
+bool meta_charset(const unsigned char* charset, std::size_t charset_length, bool pragma,
+                  const unsigned char* content, std::size_t content_length, TextCharset* found) {
+  TextCharset set;
+  Slice label;
+  if (charset != nullptr && charset_for_slice(Slice{charset, charset_length}, &set)) {
+    *found = Prescan::as_declared(set);
+    return true;
+  }
+  if (pragma && content != nullptr &&
+      Prescan::label_in_content(Slice{content, content_length}, &label) &&
+      charset_for_slice(label, &set)) {
+    *found = Prescan::as_declared(set);
+    return true;
+  }
+  return false;
+}
+
+bool same_charset(const TextCharset& a, const TextCharset& b) {
+  if (a.encoding != b.encoding) return false;
+  if (a.encoding != TextEncoding::kLegacy) return true;
+  return a.legacy_name != nullptr && b.legacy_name != nullptr &&
+         std::strcmp(a.legacy_name, b.legacy_name) == 0;
+}
 
 bool charset_for_label(const std::string& label, TextCharset* charset) {
   return charset_for_slice(
@@ -221,6 +259,7 @@ bool charset_for_label(const std::string& label, TextCharset* charset) {
 TextCharset detect_charset(const unsigned char* head, std::size_t length) {
   TextCharset charset;
   if (length >= 3 && head[0] == 0xEF && head[1] == 0xBB && head[2] == 0xBF) {
+    charset.encoding = TextEncoding::kUtf8;
     charset.mark_length = 3;
     return charset;
   }

@@ -16,6 +16,7 @@ struct Expect {
 };
 
 constexpr Expect kUtf8{TextEncoding::kUtf8, nullptr, 0};
+constexpr Expect kUndeclared{TextEncoding::kUndeclared, nullptr, 0};
 constexpr Expect k1252{TextEncoding::kWindows1252, nullptr, 0};
 
 Expect legacy(const char* name) { return Expect{TextEncoding::kLegacy, name, 0}; }
@@ -40,9 +41,9 @@ TEST(TextCharset, ByteOrderMarkComesFirst) {
       {"UTF-8 mark", "\xEF\xBB\xBF<meta charset=koi8-r>x", {TextEncoding::kUtf8, nullptr, 3}},
       {"UTF-16LE mark", "\xFF\xFE<\0p\0"s, {TextEncoding::kUtf16Le, nullptr, 2}},
       {"UTF-16BE mark", "\xFE\xFF\0<\0p"s, {TextEncoding::kUtf16Be, nullptr, 2}},
-      {"half a UTF-8 mark", "\xEF\xBB", kUtf8},
-      {"one byte", "\xFF", kUtf8},
-      {"empty file", "", kUtf8},
+      {"half a UTF-8 mark", "\xEF\xBB", kUndeclared},
+      {"one byte", "\xFF", kUndeclared},
+      {"empty file", "", kUndeclared},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -65,23 +66,23 @@ TEST(TextCharset, DeclarationsInTheHead) {
       {"content before http-equiv",
        "<meta content='text/html;charset = \"euc-kr\"' http-equiv=content-type>",
        legacy("EUC-KR")},
-      {"content without the pragma", "<meta content=\"text/html; charset=koi8-r\">", kUtf8},
+      {"content without the pragma", "<meta content=\"text/html; charset=koi8-r\">", kUndeclared},
       {"ISO-8859-1 is windows-1252", "<meta charset=iso-8859-1>", k1252},
       {"US-ASCII is windows-1252", "<meta charset=us-ascii>", k1252},
       {"latin1 is windows-1252", "<meta charset=latin1>", k1252},
       {"declared UTF-16 is UTF-8", "<meta charset=utf-16le>", kUtf8},
       {"unknown label passed over", "<meta charset=klingon><meta charset=koi8-u>",
        legacy("KOI8-U")},
-      {"unknown label alone", "<meta charset=klingon>", kUtf8},
+      {"unknown label alone", "<meta charset=klingon>", kUndeclared},
       {"the first declaration wins", "<meta charset=gbk><meta charset=koi8-r>", legacy("GBK")},
       {"inside a comment", "<!-- <meta charset=koi8-r> --><meta charset=big5>", legacy("Big5")},
       {"comment closed by its own dashes", "<!--><meta charset=koi8-r>", legacy("KOI8-R")},
-      {"inside another tag's attribute", "<a title='<meta charset=koi8-r>'>", kUtf8},
-      {"metadata is not meta", "<metadata charset=koi8-r>", kUtf8},
+      {"inside another tag's attribute", "<a title='<meta charset=koi8-r>'>", kUndeclared},
+      {"metadata is not meta", "<metadata charset=koi8-r>", kUndeclared},
       {"meta with a slash", "<meta/charset=koi8-r>", legacy("KOI8-R")},
-      {"in a processing instruction", "<?xml <meta charset=koi8-r> ?>", kUtf8},
-      {"unfinished meta", "<meta charset=koi8-r", kUtf8},
-      {"no declaration", "<html><body>caf\xC3\xA9</body></html>", kUtf8},
+      {"in a processing instruction", "<?xml <meta charset=koi8-r> ?>", kUndeclared},
+      {"unfinished meta", "<meta charset=koi8-r", kUndeclared},
+      {"no declaration", "<html><body>caf\xC3\xA9</body></html>", kUndeclared},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -93,7 +94,7 @@ TEST(TextCharset, OnlyTheFirst1024BytesAreSearched) {
   const std::string meta = "<meta charset=koi8-r>";
   std::string head = std::string(kCharsetPrescanLength - meta.size(), ' ') + meta;
   expect_charset(head, legacy("KOI8-R"));
-  expect_charset(" " + head, kUtf8);
+  expect_charset(" " + head, kUndeclared);
 }
 
 TEST(TextCharset, LabelsOfTheSetsTheIssueNames) {

@@ -1,8 +1,7 @@
 // The readable-text conversion (--text): a page of any character set
 // becomes UTF-8 text that examiners can search. Tags, comments, scripts
 // and styles go, references are decoded, block elements end lines, white
-// space folds into single blanks; line ends are carriage return and line
-// feed, as in the other conversions.
+// space folds into single blanks; line ends are the system's own.
 #ifndef STRIPTAG_TEXT_CONVERTER_H_
 #define STRIPTAG_TEXT_CONVERTER_H_
 
@@ -12,6 +11,7 @@
 #include "striptag/text/text_decoder.h"
 #include "striptag/text/text_layout.h"
 #include "striptag/text/text_tokenizer.h"
+#include "striptag/text/text_xml.h"
 
 /// An output area of kTextOutputFactor * length + kTextOutputSlack bytes
 /// always holds the text of a block of `length` bytes, and the slack alone
@@ -38,18 +38,48 @@ class TextConversion {
   /// kCharsetPrescanLength bytes (or the end of a shorter file).
   const TextCharset& charset() const { return charset_; }
 
+  /// Reads the file as XML (called before the first block): its character
+  /// set from a byte-order mark or its XML declaration, its text as
+  /// text_xml.h describes.
+  void read_as_xml() { xml_ = true; }
+
+  /// Reads the file in `charset`, whatever the file declares (called
+  /// before the first block).
+  void fix_charset(const TextCharset& charset);
+
+  /// True when a meta element past the head declared a character set
+  /// other than the one the file is being read in, and the text given so
+  /// far would read otherwise in it: that text is void, and the file is to
+  /// be converted again from its first byte by a new conversion given
+  /// restart_charset() through fix_charset() (once: that one declares
+  /// nothing). Nothing more is converted here. Where the text so far reads
+  /// alike in both (ASCII only; or UTF-8 declared in a page read as
+  /// undeclared UTF-8 that held no stray byte), the conversion goes on in
+  /// the declared set instead.
+  bool wants_restart() const { return restart_; }
+  const TextCharset& restart_charset() const { return restart_charset_; }
+
  private:
   class Feed;
   // Learns the character set from the head and converts the head.
   void start(TextSink& sink);
   void decode(const unsigned char* in, std::size_t length, TextSink& sink);
+  // Acts on a character set a meta element declared.
+  void declared();
 
   bool started_ = false;
+  bool xml_ = false;
+  bool fixed_ = false;
+  // The bytes so far were ASCII (looked at while a declaration may come).
+  bool ascii_ = true;
+  bool restart_ = false;
+  TextCharset restart_charset_;
   unsigned char head_[kCharsetPrescanLength] = {};
   std::size_t head_length_ = 0;
   TextCharset charset_;
   TextDecoder decoder_;
   TextTokenizer tokenizer_;
+  XmlTextTokenizer xml_tokenizer_;
   TextSink sink_;
 };
 

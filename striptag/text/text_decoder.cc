@@ -9,7 +9,9 @@ namespace {
 
 // The bytes of the UTF-8 character at `p` (`left` bytes being there): its
 // length when it is whole and valid, 0 when it is a valid beginning cut
-// off by the end, -1 when the byte at `p` begins no valid character.
+// off by the end, -n when it is not valid, n being the bytes of its
+// longest valid beginning (at least 1: the "maximal subpart" that stands
+// for one U+FFFD; the byte after it begins the next character).
 int utf8_sequence(const unsigned char* p, std::size_t left) {
   const unsigned char b = p[0];
   if (b < 0x80) return 1;
@@ -30,7 +32,7 @@ int utf8_sequence(const unsigned char* p, std::size_t left) {
   }
   for (int i = 1; i < need; ++i) {
     if (static_cast<std::size_t>(i) >= left) return 0;
-    if (p[i] < low || p[i] > high) return -1;
+    if (p[i] < low || p[i] > high) return -i;
     low = 0x80;
     high = 0xBF;
   }
@@ -67,14 +69,18 @@ void TextDecoder::start(const TextCharset& charset) {
   encoding_ = charset.encoding;
   carry_length_ = 0;
   scratch_length_ = 0;
+  stray_ = false;
   WebEncoding other = WebEncoding::kUtf8;
   if (encoding_ == TextEncoding::kUtf16Le) other = WebEncoding::kUtf16Le;
   else if (encoding_ == TextEncoding::kUtf16Be) other = WebEncoding::kUtf16Be;
   else if (encoding_ == TextEncoding::kLegacy && charset.legacy_name != nullptr)
     web_encoding_named(charset.legacy_name, &other);
-  // UTF-8 and windows-1252 are read here; a name not known, as UTF-8.
-  if (!other_.start(other) && encoding_ != TextEncoding::kWindows1252)
-    encoding_ = TextEncoding::kUtf8;
+  // UTF-8 and windows-1252 are read here; a name not known, as an
+  // undeclared page.
+  const bool needs_other = encoding_ == TextEncoding::kUtf16Le ||
+                           encoding_ == TextEncoding::kUtf16Be ||
+                           encoding_ == TextEncoding::kLegacy;
+  if (!other_.start(other) && needs_other) encoding_ = TextEncoding::kUndeclared;
 }
 
 void TextDecoder::put(char32_t c, Utf8Receiver& to) {
@@ -115,6 +121,7 @@ std::size_t TextDecoder::decode_piece(const unsigned char* in, std::size_t lengt
                                       Utf8Receiver& to) {
   std::size_t used = 0;
   switch (encoding_) {
+    case TextEncoding::kUndeclared:
     case TextEncoding::kUtf8:
       used = decode_utf8(in, length, to);
       break;
@@ -142,11 +149,19 @@ std::size_t TextDecoder::decode_utf8(const unsigned char* in, std::size_t length
       at += valid;
     }
     if (at == length) return at;
-    // A character cut off by the end waits; a byte that begins no valid
-    // character is read as windows-1252.
-    if (utf8_sequence(in + at, length - at) == 0) return at;
-    put(windows1252(in[at]), to);
-    ++at;
+    // A character cut off by the end waits. Declared UTF-8 gives U+FFFD
+    // for each maximal subpart that is no character; in an undeclared page
+    // a byte that begins no valid character is read as windows-1252.
+    const int n = utf8_sequence(in + at, length - at);
+    if (n == 0) return at;
+    if (encoding_ == TextEncoding::kUtf8) {
+      put(0xFFFD, to);
+      at += static_cast<std::size_t>(-n);
+    } else {
+      stray_ = true;
+      put(windows1252(in[at]), to);
+      ++at;
+    }
   }
 }
 
@@ -183,7 +198,8 @@ std::size_t TextDecoder::decode_other(const unsigned char* in, std::size_t lengt
 
 void TextDecoder::finish(Utf8Receiver& to) {
   if (carry_length_ != 0) {
-    if (encoding_ == TextEncoding::kUtf8) {
+    if (encoding_ == TextEncoding::kUndeclared) {
+      stray_ = true;
       for (std::size_t i = 0; i < carry_length_; ++i) put(windows1252(carry_[i]), to);
     } else {
       put(0xFFFD, to);

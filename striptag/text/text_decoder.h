@@ -1,6 +1,8 @@
 // The bytes of a file as UTF-8 text for the readable-text conversion:
-// UTF-8 (stray bytes read as windows-1252), windows-1252, or through
-// EncodingDecoder UTF-16 of either byte order and the other encodings.
+// UTF-8 (declared: invalid bytes give U+FFFD, as the Encoding Standard's
+// decoder does; undeclared: stray bytes read as windows-1252),
+// windows-1252, or through EncodingDecoder UTF-16 of either byte order and
+// the other encodings of the web.
 #ifndef STRIPTAG_TEXT_DECODER_H_
 #define STRIPTAG_TEXT_DECODER_H_
 
@@ -23,12 +25,25 @@ class Utf8Receiver {
 /// the end of a block waits (a few bytes) for the next one.
 class TextDecoder {
  public:
-  /// Starts a file in `charset`. An encoding not known by its name falls
+  /// Starts a file in `charset` (or goes on in it: what waits for a
+  /// character's end is dropped). An encoding not known by its name falls
   /// back to UTF-8 with stray bytes read as windows-1252.
   void start(const TextCharset& charset);
 
   /// The encoding in use since start().
   TextEncoding encoding() const { return encoding_; }
+
+  /// True when a byte of an undeclared page was read as windows-1252 (it
+  /// would read otherwise as declared UTF-8).
+  bool stray() const { return stray_; }
+
+  /// Reads an undeclared page on as declared UTF-8.
+  void declare_utf8() {
+    if (encoding_ == TextEncoding::kUndeclared) encoding_ = TextEncoding::kUtf8;
+  }
+
+  /// True when part of a character waits for the next block.
+  bool waiting() const { return carry_length_ != 0; }
 
   /// Decodes the next `length` bytes of the file for `to`.
   void decode(const unsigned char* in, std::size_t length, Utf8Receiver& to);
@@ -54,7 +69,8 @@ class TextDecoder {
   static constexpr std::size_t kCarry = 8;
   static constexpr std::size_t kScratch = 8192;
 
-  TextEncoding encoding_ = TextEncoding::kUtf8;
+  TextEncoding encoding_ = TextEncoding::kUndeclared;
+  bool stray_ = false;
   EncodingDecoder other_;
   unsigned char carry_[kCarry] = {};
   std::size_t carry_length_ = 0;

@@ -9,86 +9,161 @@ struct Entry {
   ElementKind kind;
 };
 
-constexpr ElementKind kLine{true, false, false, ContentKind::kMarkup};
-constexpr ElementKind kCell{false, true, false, ContentKind::kMarkup};
-constexpr ElementKind kTemplate{false, false, true, ContentKind::kMarkup};
-constexpr ElementKind kRcdata{true, false, false, ContentKind::kRcdata};
-constexpr ElementKind kRawKept{true, false, false, ContentKind::kRawKept};
-constexpr ElementKind kPlaintext{true, false, false, ContentKind::kPlaintext};
-constexpr ElementKind kScript{false, false, false, ContentKind::kScript};
-constexpr ElementKind kDropped{false, false, false, ContentKind::kRawDropped};
+// The kinds, built up from what an element is.
+constexpr ElementKind kind(bool ends_line, bool apart, ContentKind content = ContentKind::kMarkup) {
+  ElementKind k;
+  k.ends_line = ends_line;
+  k.apart = apart;
+  k.content = content;
+  return k;
+}
+constexpr ElementKind with_void(ElementKind k) {
+  k.void_ = true;
+  return k;
+}
+constexpr ElementKind closing_p(ElementKind k) {
+  k.closes_p = true;
+  return k;
+}
+constexpr ElementKind special(ElementKind k) {
+  k.special = true;
+  return k;
+}
 
-// Sorted by name, byte by byte, for the binary search. html, head, body
-// and form are left out: a page may repeat them, and a parser drops the
-// repeats. title and textarea are text a reader sees, xmp is read as
-// written; the content of script, style and template is code, and that
-// of iframe, noembed and noframes is shown only by a browser without
-// them: never text a reader sees, often markup itself.
+constexpr ElementKind kInline = kind(false, false);
+constexpr ElementKind kLine = special(kind(true, false));
+// A block that may not stand inside a paragraph: its start tag ends one.
+constexpr ElementKind kBlock = closing_p(kLine);
+constexpr ElementKind kApart = special(kind(false, true));
+constexpr ElementKind kVoid = special(with_void(kInline));
+constexpr ElementKind kTemplate = [] {
+  ElementKind k = special(kInline);
+  k.template_ = true;
+  return k;
+}();
+constexpr ElementKind kRcdataLine = special(kind(true, false, ContentKind::kRcdata));
+constexpr ElementKind kRcdataApart = special(kind(false, true, ContentKind::kRcdata));
+constexpr ElementKind kRawKept = closing_p(special(kind(true, false, ContentKind::kRawKept)));
+constexpr ElementKind kPlaintext = closing_p(special(kind(true, false, ContentKind::kPlaintext)));
+constexpr ElementKind kScript = special(kind(false, false, ContentKind::kScript));
+constexpr ElementKind kDropped = special(kind(false, false, ContentKind::kRawDropped));
+
+// Which elements end a line follows the user-agent style sheet of the HTML
+// standard's rendering section: every element it displays as a block, a
+// list item, a table or a table's caption, row or row group ends a line
+// (and br, a forced line break); every table cell and every element it
+// displays as an inline block (the form controls, marquee, meter,
+// progress) is set apart by a blank, but select, whose options stand in
+// rows (option and optgroup end lines), ends lines as a list does;
+// everything else is inline. Besides:
+// html, head and body are left out (a page may repeat them, and a parser
+// drops the repeats; they hold the whole text anyway); title, hidden by
+// the style sheet but shown as the window's caption, stands on a line of
+// its own.
+// title and textarea are text a reader sees, xmp is read as written; the
+// content of script, style and template is code, and that of iframe,
+// noembed and noframes is shown only by a browser without them: never
+// text a reader sees, often markup itself. The void elements have no
+// content; "special" marks the elements the tree builder calls so.
+//
+// Sorted by name, byte by byte, for the binary search.
 const Entry kElements[] = {
-    {"address", kLine},
-    {"article", kLine},
-    {"aside", kLine},
-    {"blockquote", kLine},
-    {"br", kLine},
+    {"address", kBlock},
+    {"applet", special(kInline)},
+    {"area", kVoid},
+    {"article", kBlock},
+    {"aside", kBlock},
+    {"base", kVoid},
+    {"basefont", kVoid},
+    {"bgsound", kVoid},
+    {"blockquote", kBlock},
+    {"br", with_void(kLine)},
+    {"button", kApart},
     {"caption", kLine},
-    {"center", kLine},
-    {"dd", kLine},
-    {"details", kLine},
-    {"dialog", kLine},
-    {"dir", kLine},
-    {"div", kLine},
-    {"dl", kLine},
-    {"dt", kLine},
-    {"fieldset", kLine},
-    {"figcaption", kLine},
-    {"figure", kLine},
-    {"footer", kLine},
-    {"h1", kLine},
-    {"h2", kLine},
-    {"h3", kLine},
-    {"h4", kLine},
-    {"h5", kLine},
-    {"h6", kLine},
-    {"header", kLine},
-    {"hgroup", kLine},
-    {"hr", kLine},
+    {"center", kBlock},
+    {"col", with_void(kLine)},
+    {"colgroup", kLine},
+    {"dd", closing_p(kLine)},
+    {"details", kBlock},
+    {"dialog", kBlock},
+    {"dir", kBlock},
+    {"div", kBlock},
+    {"dl", kBlock},
+    {"dt", closing_p(kLine)},
+    {"embed", kVoid},
+    {"fieldset", kBlock},
+    {"figcaption", kBlock},
+    {"figure", kBlock},
+    {"footer", kBlock},
+    {"form", kBlock},
+    {"frame", kVoid},
+    {"h1", kBlock},
+    {"h2", kBlock},
+    {"h3", kBlock},
+    {"h4", kBlock},
+    {"h5", kBlock},
+    {"h6", kBlock},
+    {"header", kBlock},
+    {"hgroup", kBlock},
+    {"hr", with_void(kBlock)},
     {"iframe", kDropped},
+    {"image", kVoid},
+    {"img", kVoid},
+    {"input", with_void(kApart)},
+    {"keygen", kVoid},
     {"legend", kLine},
-    {"li", kLine},
-    {"listing", kLine},
-    {"main", kLine},
-    {"menu", kLine},
-    {"nav", kLine},
+    {"li", closing_p(kLine)},
+    {"link", kVoid},
+    {"listing", kBlock},
+    {"main", kBlock},
+    {"marquee", kApart},
+    {"menu", kBlock},
+    {"meta", kVoid},
+    {"meter", kApart},
+    {"nav", kBlock},
     {"noembed", kDropped},
     {"noframes", kDropped},
-    {"ol", kLine},
+    {"object", special(kInline)},
+    {"ol", kBlock},
     {"optgroup", kLine},
     {"option", kLine},
-    {"p", kLine},
+    {"p", kBlock},
+    {"param", kVoid},
     {"plaintext", kPlaintext},
-    {"pre", kLine},
+    {"pre", kBlock},
+    {"progress", kApart},
     {"script", kScript},
-    {"section", kLine},
+    {"search", kBlock},
+    {"section", kBlock},
+    {"select", kLine},
+    {"source", kVoid},
     {"style", kDropped},
-    {"summary", kLine},
-    {"table", kLine},
+    {"summary", kBlock},
+    {"table", kBlock},
     {"tbody", kLine},
-    {"td", kCell},
+    {"td", kApart},
     {"template", kTemplate},
-    {"textarea", kRcdata},
+    {"textarea", kRcdataApart},
     {"tfoot", kLine},
-    {"th", kCell},
+    {"th", kApart},
     {"thead", kLine},
-    {"title", kRcdata},
+    {"title", kRcdataLine},
     {"tr", kLine},
-    {"ul", kLine},
+    {"track", kVoid},
+    {"ul", kBlock},
+    {"wbr", kVoid},
     {"xmp", kRawKept},
 };
 
-// Byte-wise order of a table name and `length` bytes of `name`.
+// Byte-wise order of a table name and `length` bytes of `name` (which may
+// hold any byte, NUL too).
 int compare(const char* entry, const char* name, std::size_t length) {
-  const int c = std::strncmp(entry, name, length);
-  if (c != 0) return c;
+  for (std::size_t i = 0; i < length; ++i) {
+    const auto e = static_cast<unsigned char>(entry[i]);
+    const auto n = static_cast<unsigned char>(name[i]);
+    if (e == 0) return -1;  // the entry is a beginning of the name
+    if (e != n) return e < n ? -1 : 1;
+  }
   return entry[length] == '\0' ? 0 : 1;
 }
 

@@ -6,7 +6,9 @@
 
 #include <cstddef>
 #include <cstring>
+#include <string>
 
+#include "platform/path.h"
 #include "striptag/text/char_refs.h"
 
 /// How the content of an element is read once its start tag is seen.
@@ -22,9 +24,12 @@ enum class ContentKind : unsigned char {
 /// What an element means for the text.
 struct ElementKind {
   bool ends_line = false;    ///< its start and end tags end a line (p, div, br, ...)
-  bool cell = false;         ///< a table cell: set apart by a blank (td, th)
+  bool apart = false;        ///< set apart by a blank: table cells and inline blocks (td, button)
   bool template_ = false;    ///< template: its content is dropped, markup and all
   ContentKind content = ContentKind::kMarkup;
+  bool void_ = false;        ///< has no end tag and no content (br, img, input, meta, ...)
+  bool closes_p = false;     ///< its start tag ends an open p (a block that may not sit in one)
+  bool special = false;      ///< an end tag for another element does not close it
 };
 
 /// The kind of the element whose lower-case name is the `length` bytes of
@@ -38,8 +43,13 @@ inline bool is_text_space(char32_t c) {
   return c == ' ' || c == '\t' || c == '\n' || c == '\f' || c == '\r' || c == 0xA0;
 }
 
+/// The line end of the text: the system's own (line feed on POSIX, carriage
+/// return and line feed on Windows).
+inline constexpr std::size_t kTextLineEndLength = std::char_traits<char>::length(platform::kLineEnd);
+
 /// Writes the text of one file in UTF-8: runs of white space become one
-/// blank, an ended line a carriage return and line feed; no blank or line
+/// blank, an ended line the system's line end (kTextLineEndLength bytes,
+/// at most two); no blank or line
 /// end at the start of the text, none doubled, no blank before a line end.
 /// The separators wait until the next character, so none trails; finish()
 /// ends a text that has any character with a line end. The output area is
@@ -76,8 +86,7 @@ class TextSink {
   /// The end of the file's text: a last line end after any character.
   void finish() {
     if (pending_ == Pending::kStart) return;
-    *pos_++ = '\r';
-    *pos_++ = '\n';
+    put_line_end();
     pending_ = Pending::kStart;
   }
 
@@ -88,10 +97,14 @@ class TextSink {
     if (pending_ == Pending::kSpace) {
       *pos_++ = ' ';
     } else if (pending_ == Pending::kLine) {
-      *pos_++ = '\r';
-      *pos_++ = '\n';
+      put_line_end();
     }
     pending_ = Pending::kNone;
+  }
+
+  void put_line_end() {
+    std::memcpy(pos_, platform::kLineEnd, kTextLineEndLength);
+    pos_ += kTextLineEndLength;
   }
 
   unsigned char* pos_ = nullptr;

@@ -5,6 +5,9 @@
 enum TextTokenizer::State : unsigned char {
   kData,  // must be the first: a new tokenizer starts here
   kRcdata,
+  kCdata,
+  kCdataBracket,
+  kCdataOpen,
   kRawKept,
   kRawDropped,
   kPlaintext,
@@ -74,12 +77,12 @@ int hex_value(unsigned char c) {
 
 // The bytes that end a run of plain text: white space, NUL, the first byte
 // of U+00A0 (and of the other characters from U+0080 to U+00BF), and in
-// markup '<' and '&', in raw text '<'.
+// markup '<' and '&', in raw text '<', in a CDATA section ']'.
 struct StopTable {
   bool stop[256];
 };
 
-constexpr StopTable make_stops(bool lt, bool amp) {
+constexpr StopTable make_stops(bool lt, bool amp, bool bracket = false) {
   StopTable t{};
   t.stop[static_cast<unsigned char>(' ')] = true;
   t.stop[static_cast<unsigned char>('\t')] = true;
@@ -90,12 +93,20 @@ constexpr StopTable make_stops(bool lt, bool amp) {
   t.stop[0xC2] = true;
   if (lt) t.stop[static_cast<unsigned char>('<')] = true;
   if (amp) t.stop[static_cast<unsigned char>('&')] = true;
+  if (bracket) t.stop[static_cast<unsigned char>(']')] = true;
   return t;
 }
 
 constexpr StopTable kMarkupStops = make_stops(true, true);
 constexpr StopTable kRawStops = make_stops(true, false);
 constexpr StopTable kPlainStops = make_stops(false, false);
+constexpr StopTable kCdataStops = make_stops(false, false, true);
+
+constexpr char kCdataOpening[] = "[CDATA[";
+
+bool is_name(const unsigned char* name, std::size_t length, const char* word) {
+  return std::strlen(word) == length && std::memcmp(name, word, length) == 0;
+}
 
 constexpr unsigned char kScript[] = {'s', 'c', 'r', 'i', 'p', 't'};
 
@@ -121,6 +132,7 @@ const unsigned char* TextTokenizer::text_run(const unsigned char* p, const unsig
                                              bool markup, TextSink& sink) {
   const StopTable& table = state_ == kPlaintext ? kPlainStops
                            : state_ == kRawKept ? kRawStops
+                           : state_ == kCdata   ? kCdataStops
                                                 : kMarkupStops;
   const bool* stop = table.stop;
   while (p < end) {
@@ -151,12 +163,12 @@ const unsigned char* TextTokenizer::text_run(const unsigned char* p, const unsig
         p += n;
       }
     } else if (c == 0) {
-      // A NUL in a page's text is dropped; in escapable or raw text it
-      // stands for U+FFFD.
-      if (!markup) emit_character(0xFFFD, sink);
+      // A NUL in a page's text is dropped; in escapable or raw text, and
+      // in svg or math, it stands for U+FFFD.
+      if (!markup || !foreign_.text_is_html()) emit_character(0xFFFD, sink);
       ++p;
     } else {
-      break;  // '<' or '&'
+      break;  // '<', '&' or ']'
     }
   }
   return p;
@@ -164,19 +176,108 @@ const unsigned char* TextTokenizer::text_run(const unsigned char* p, const unsig
 
 void TextTokenizer::start_tag_name(unsigned char c, bool end_tag) {
   end_tag_ = end_tag;
+  self_closing_ = false;
+  closing_raw_ = false;
+  capture_ = false;
   name_unknown_ = false;
   name_[0] = lower(c);
   name_length_ = 1;
+  tag_name_ = TagName();
+  tag_name_.add(name_[0]);
 }
 
 void TextTokenizer::add_to_name(unsigned char c) {
   c = lower(c);
-  // Only letters and digits make names that mean something here.
-  if (name_length_ == kNameRoom || !is_alnum(c)) {
+  tag_name_.add(c);
+  // A NUL (U+FFFD in a name) makes no name that means something here.
+  if (name_length_ == kNameRoom || c == 0) {
     name_unknown_ = true;
     return;
   }
   name_[name_length_++] = c;
+}
+
+void TextTokenizer::begin_attributes() {
+  if (capture_ || end_tag_ || name_unknown_) return;
+  if (!is_name(name_, name_length_, "meta") && !is_name(name_, name_length_, "font") &&
+      !is_name(name_, name_length_, "annotation-xml"))
+    return;
+  capture_ = true;
+  attr_ = kAttrNone;
+  for (std::size_t i = 0; i < kAttrCount; ++i) {
+    attr_seen_[i] = false;
+    value_length_[i] = 0;
+    value_long_[i] = false;
+  }
+}
+
+void TextTokenizer::begin_attribute_name() {
+  attr_ = kAttrNone;
+  attr_name_length_ = 0;
+  attr_name_long_ = false;
+}
+
+void TextTokenizer::add_to_attribute_name(unsigned char c) {
+  if (attr_name_length_ == kAttrNameRoom)
+    attr_name_long_ = true;
+  else
+    attr_name_[attr_name_length_++] = lower(c);
+}
+
+void TextTokenizer::end_attribute_name() {
+  attr_ = kAttrNone;
+  if (attr_name_long_) return;
+  const unsigned char* n = attr_name_;
+  const std::size_t len = attr_name_length_;
+  Attr attr = kAttrNone;
+  if (is_name(n, len, "charset"))
+    attr = kAttrCharset;
+  else if (is_name(n, len, "http-equiv"))
+    attr = kAttrHttpEquiv;
+  else if (is_name(n, len, "content"))
+    attr = kAttrContent;
+  else if (is_name(n, len, "encoding"))
+    attr = kAttrEncoding;
+  else if (is_name(n, len, "color") || is_name(n, len, "face") || is_name(n, len, "size"))
+    attr = kAttrFont;
+  // Of two attributes of one name, the first counts.
+  if (attr == kAttrNone || attr_seen_[attr]) return;
+  attr_seen_[attr] = true;
+  attr_ = attr;
+}
+
+void TextTokenizer::add_to_value(const unsigned char* p, std::size_t n) {
+  if (attr_ == kAttrNone || n == 0) return;
+  std::size_t& length = value_length_[attr_];
+  if (n > kValueRoom - length) {
+    value_long_[attr_] = true;
+    n = kValueRoom - length;
+  }
+  std::memcpy(value_[attr_] + length, p, n);
+  length += n;
+}
+
+bool TextTokenizer::attribute_is(Attr attr, const char* lower_text) const {
+  const std::size_t n = std::strlen(lower_text);
+  if (!attr_seen_[attr] || value_long_[attr] || value_length_[attr] != n) return false;
+  for (std::size_t i = 0; i < n; ++i)
+    if (lower(value_[attr][i]) != static_cast<unsigned char>(lower_text[i])) return false;
+  return true;
+}
+
+void TextTokenizer::look_at_meta() {
+  if (!watch_charset_ || !capture_) return;
+  const bool charset = attr_seen_[kAttrCharset] && !value_long_[kAttrCharset];
+  const bool content = attr_seen_[kAttrContent] && !value_long_[kAttrContent];
+  TextCharset found;
+  if (meta_charset(charset ? value_[kAttrCharset] : nullptr, value_length_[kAttrCharset],
+                   attribute_is(kAttrHttpEquiv, "content-type"),
+                   content ? value_[kAttrContent] : nullptr, value_length_[kAttrContent],
+                   &found)) {
+    declared_ = true;
+    declared_charset_ = found;
+    watch_charset_ = false;
+  }
 }
 
 bool TextTokenizer::content_kept() const {
@@ -184,29 +285,171 @@ bool TextTokenizer::content_kept() const {
 }
 
 bool TextTokenizer::appropriate_end() const {
-  return tmp_length_ == raw_name_length_ && std::memcmp(tmp_, raw_name_, tmp_length_) == 0;
+  if (tmp_length_ != raw_name_length_) return false;
+  for (std::size_t i = 0; i < tmp_length_; ++i)
+    if (lower(tmp_[i]) != raw_name_[i]) return false;
+  return true;
 }
 
 void TextTokenizer::emit_tag(TextSink& sink) {
+  state_ = kData;
+  text_state_ = kData;
   const ElementKind kind = name_unknown_ ? ElementKind()
                                          : element_kind(reinterpret_cast<const char*>(name_),
                                                         name_length_);
-  state_ = kData;
-  text_state_ = kData;
+  // The end of raw or escapable text closes the element that holds it,
+  // whatever else is open.
+  if (closing_raw_) {
+    html_tag(kind, sink);
+    return;
+  }
+  if (end_tag_) {
+    if (!foreign_.active())
+      html_tag(kind, sink);
+    else if (foreign_.foreign_current())
+      foreign_tag(kind, sink);
+    else
+      html_end_inside_foreign(kind, sink);
+    return;
+  }
+  if (foreign_.active() && (name_unknown_ || !foreign_.start_tag_is_html(name_, name_length_))) {
+    foreign_tag(kind, sink);
+    return;
+  }
+  if (!name_unknown_ &&
+      (is_name(name_, name_length_, "svg") || is_name(name_, name_length_, "math"))) {
+    open_foreign(name_[0] == 's');
+    return;
+  }
+  if (foreign_.active()) html_start_inside_foreign(kind);
+  html_tag(kind, sink);
+}
+
+void TextTokenizer::open_foreign(bool svg) {
+  // The svg or math element itself shows nothing of its own.
+  if (!self_closing_) foreign_.push(tag_name_, svg ? kOpenSvg : kOpenMath);
+}
+
+void TextTokenizer::show_closed(const ForeignStack::Closed& closed, TextSink& sink) {
+  template_depth_ -= closed.templates < template_depth_ ? closed.templates : template_depth_;
+  update_muted();
+  if (closed.line) emit_line(sink);
+  if (closed.apart) emit_space(sink);
+}
+
+void TextTokenizer::foreign_tag(const ElementKind& html_kind, TextSink& sink) {
+  const std::size_t length = name_length_;  // (of a known name)
+  if (end_tag_) {
+    // (A newer revision of the standard also lets </p> and </br> break
+    // out; the parsers in use do not, nor does this.)
+    bool html = false;
+    const std::size_t closing = foreign_.foreign_end(tag_name_, &html);
+    if (closing != 0) {
+      show_closed(foreign_.pop(closing), sink);
+    } else if (html) {
+      html_end_inside_foreign(html_kind, sink);
+    } else if (html_kind.content == ContentKind::kMarkup && !html_kind.void_ &&
+               (html_kind.ends_line || html_kind.apart)) {
+      // It names no open element of svg or math: a block or cell outside,
+      // that the svg or math content stands in, is closed with it. (The
+      // end tag of another element is ignored by the tree builder, which
+      // meets a block or cell before any such element outside.)
+      show_closed(foreign_.clear(), sink);
+      html_tag(html_kind, sink);
+    }
+    return;
+  }
+  if (!name_unknown_ && (breaks_out_of_foreign(name_, length) ||
+                         (capture_ && attr_seen_[kAttrFont] && is_name(name_, length, "font")))) {
+    show_closed(foreign_.pop_foreign(), sink);
+    if (foreign_.active()) html_start_inside_foreign(html_kind);
+    html_tag(html_kind, sink);
+    return;
+  }
+  const bool svg = (foreign_.top() & kOpenSvg) != 0;
+  const ForeignKind kind = name_unknown_ ? ForeignKind() : foreign_kind(svg, name_, length);
+  std::uint32_t bits = svg ? kOpenSvg : kOpenMath;
+  if (kind.html_point) bits |= kOpenHtmlPoint;
+  if (kind.text_point) bits |= kOpenTextPoint;
+  if (kind.dropped) bits |= kOpenDropped;
+  if (kind.apart) bits |= kOpenApart;
+  if (kind.special) bits |= kOpenSpecial;
+  if (kind.annotation_xml) {
+    bits |= kOpenAnnotationXml;
+    if (attribute_is(kAttrEncoding, "text/html") ||
+        attribute_is(kAttrEncoding, "application/xhtml+xml"))
+      bits |= kOpenHtmlPoint;
+  }
+  if (kind.apart) emit_space(sink);
+  if (self_closing_) return;
+  foreign_.push(tag_name_, bits);
+  update_muted();
+}
+
+void TextTokenizer::html_end_inside_foreign(const ElementKind& kind, TextSink& sink) {
+  bool outside = false;
+  const std::size_t closing = foreign_.html_end(tag_name_, &outside);
+  if (closing == 0) {
+    // An end tag the tree builder ignores; "</br>" is read as "<br>".
+    if (!name_unknown_ && is_name(name_, name_length_, "br")) emit_line(sink);
+    return;
+  }
+  show_closed(foreign_.pop(closing), sink);
+  if (outside) {
+    html_tag(kind, sink);
+  } else if (kind.apart) {
+    emit_space(sink);  // (the closed element's line end is shown)
+  }
+}
+
+void TextTokenizer::html_start_inside_foreign(const ElementKind& kind) {
+  // What does not stay open: the elements without content or with text
+  // of their own (their end tag closes them).
+  if (kind.void_ || kind.content != ContentKind::kMarkup) return;
+  const bool li = !name_unknown_ && is_name(name_, name_length_, "li");
+  const bool dd_dt = !name_unknown_ && (is_name(name_, name_length_, "dd") ||
+                                        is_name(name_, name_length_, "dt"));
+  const std::size_t implied =
+      foreign_.implied_end(kind.closes_p, li ? kOpenLi : dd_dt ? kOpenDdDt : 0u);
+  // (The start tag ends the line the closed elements would.)
+  if (implied != 0) foreign_.pop(implied);
+  std::uint32_t bits = kOpenHtml;
+  if (kind.special) bits |= kOpenSpecial;
+  if (kind.ends_line) bits |= kOpenLine;
+  if (kind.apart) bits |= kOpenApart;
+  if (kind.template_) bits |= kOpenTemplate;
+  if (li) bits |= kOpenLi;
+  if (dd_dt) bits |= kOpenDdDt;
+  if (!name_unknown_) {
+    const bool p = is_name(name_, name_length_, "p");
+    if (p) bits |= kOpenP;
+    if (p || is_name(name_, name_length_, "div") || is_name(name_, name_length_, "address"))
+      bits |= kOpenAddressDivP;
+    static const char* const kMarkers[] = {"applet", "caption", "table",  "td",
+                                           "th",     "marquee", "object", "template",
+                                           "button", "html"};
+    for (const char* marker : kMarkers)
+      if (is_name(name_, name_length_, marker)) bits |= kOpenScopeMarker;
+  }
+  foreign_.push(tag_name_, bits);
+}
+
+void TextTokenizer::html_tag(const ElementKind& kind, TextSink& sink) {
   if (end_tag_) {
     if (kind.template_) {
       if (template_depth_ > 0) --template_depth_;
+      update_muted();
       return;
     }
   } else if (kind.template_) {
     ++template_depth_;
+    update_muted();
     return;
   }
-  if (template_depth_ == 0) {
-    if (kind.ends_line) sink.end_line();
-    if (kind.cell) sink.space();
-  }
+  if (kind.ends_line) emit_line(sink);
+  if (kind.apart) emit_space(sink);
   if (end_tag_) return;
+  if (!name_unknown_ && watch_charset_ && is_name(name_, name_length_, "meta")) look_at_meta();
   switch (kind.content) {
     case ContentKind::kMarkup:
       return;
@@ -316,8 +559,10 @@ void TextTokenizer::feed(const unsigned char* p, std::size_t length, TextSink& s
           const unsigned char n = *p;
           if (is_space(n)) {
             state_ = kBeforeAttrName;
+            begin_attributes();
           } else if (n == '/') {
             state_ = kSelfClosing;
+            begin_attributes();
           } else if (n == '>') {
             emit_tag(sink);
           } else {
@@ -340,11 +585,21 @@ void TextTokenizer::feed(const unsigned char* p, std::size_t length, TextSink& s
           ++p;
         } else {
           state_ = kAttrName;  // '=' too begins a name here
+          if (capture_) {
+            begin_attribute_name();
+            add_to_attribute_name(c);
+          }
           ++p;
         }
         break;
 
       case kAttrName:
+        if (capture_) {
+          while (p < end && !is_space(*p) && *p != '/' && *p != '>' && *p != '=')
+            add_to_attribute_name(*p++);
+          if (p == end) break;
+          end_attribute_name();
+        }
         while (p < end && !is_space(*p) && *p != '/' && *p != '>' && *p != '=') ++p;
         if (p == end) break;
         if (*p == '/') {
@@ -373,6 +628,7 @@ void TextTokenizer::feed(const unsigned char* p, std::size_t length, TextSink& s
           ++p;
         } else {
           state_ = kAttrName;
+          if (capture_) begin_attribute_name();
         }
         break;
 
@@ -394,12 +650,18 @@ void TextTokenizer::feed(const unsigned char* p, std::size_t length, TextSink& s
         break;
 
       case kAttrValueDouble:
-      case kAttrValueSingle:
-        if (skip_past(&p, end, state_ == kAttrValueDouble ? '"' : '\'')) state_ = kAfterAttrValue;
+      case kAttrValueSingle: {
+        const unsigned char* from = p;
+        const bool closed = skip_past(&p, end, state_ == kAttrValueDouble ? '"' : '\'');
+        if (capture_) add_to_value(from, static_cast<std::size_t>(p - from) - (closed ? 1 : 0));
+        if (closed) state_ = kAfterAttrValue;
         break;
+      }
 
-      case kAttrValueUnquoted:
+      case kAttrValueUnquoted: {
+        const unsigned char* from = p;
         while (p < end && !is_space(*p) && *p != '>') ++p;
+        if (capture_) add_to_value(from, static_cast<std::size_t>(p - from));
         if (p == end) break;
         if (*p == '>')
           emit_tag(sink);
@@ -407,6 +669,7 @@ void TextTokenizer::feed(const unsigned char* p, std::size_t length, TextSink& s
           state_ = kBeforeAttrName;
         ++p;
         break;
+      }
 
       case kAfterAttrValue:
         if (is_space(c)) {
@@ -425,6 +688,7 @@ void TextTokenizer::feed(const unsigned char* p, std::size_t length, TextSink& s
 
       case kSelfClosing:
         if (c == '>') {
+          self_closing_ = true;
           emit_tag(sink);
           ++p;
         } else {
@@ -432,14 +696,50 @@ void TextTokenizer::feed(const unsigned char* p, std::size_t length, TextSink& s
         }
         break;
 
-      // "<!": a comment with "--"; a doctype, CDATA outside foreign
-      // content and anything else end at the first '>'.
+      // "<!": a comment with "--"; a CDATA section in svg or math; a
+      // doctype, CDATA elsewhere and anything else end at the first '>'.
       case kMarkupDecl:
         if (c == '-') {
           state_ = kMarkupDeclDash;
           ++p;
+        } else if (c == '[' && foreign_.foreign_current()) {
+          cdata_matched_ = 1;
+          state_ = kCdataOpen;
+          ++p;
         } else {
           state_ = kBogusComment;
+        }
+        break;
+
+      case kCdataOpen:
+        if (c == static_cast<unsigned char>(kCdataOpening[cdata_matched_])) {
+          ++p;
+          if (++cdata_matched_ == sizeof kCdataOpening - 1) state_ = kCdata;
+        } else {
+          state_ = kBogusComment;
+        }
+        break;
+
+      // CDATA text up to "]]>"; cdata_matched_ counts the ']' read.
+      case kCdata:
+        p = text_run(p, end, false, sink);
+        if (p == end) break;
+        cdata_matched_ = 1;
+        state_ = kCdataBracket;
+        ++p;
+        break;
+
+      case kCdataBracket:
+        if (c == ']') {
+          if (cdata_matched_ == 2) emit_ascii("]", sink);
+          cdata_matched_ = 2;
+          ++p;
+        } else if (c == '>' && cdata_matched_ == 2) {
+          state_ = kData;
+          ++p;
+        } else {
+          emit_ascii(cdata_matched_ == 2 ? "]]" : "]", sink);
+          state_ = kCdata;
         }
         break;
 
@@ -537,10 +837,13 @@ void TextTokenizer::feed(const unsigned char* p, std::size_t length, TextSink& s
 
       case kRawEndTagName:
         if (is_alpha(c) && tmp_length_ < raw_name_length_) {
-          tmp_[tmp_length_++] = lower(c);
+          tmp_[tmp_length_++] = c;  // (as written: it may be text)
           ++p;
         } else if ((is_space(c) || c == '/' || c == '>') && appropriate_end()) {
           end_tag_ = true;
+          closing_raw_ = true;
+          self_closing_ = false;
+          capture_ = false;
           name_unknown_ = false;
           std::memcpy(name_, raw_name_, raw_name_length_);
           name_length_ = raw_name_length_;
@@ -762,6 +1065,9 @@ void TextTokenizer::finish(TextSink& sink) {
     case kCharRef:
       emit_ascii("&", sink);
       break;
+    case kCdataBracket:
+      emit_ascii(cdata_matched_ == 2 ? "]]" : "]", sink);
+      break;
     case kNamedRef:
       resolve_named(sink);
       break;
@@ -781,5 +1087,7 @@ void TextTokenizer::finish(TextSink& sink) {
   state_ = kData;
   text_state_ = kData;
   template_depth_ = 0;
+  foreign_.clear();
+  update_muted();
   sink.finish();
 }

@@ -11,6 +11,8 @@
 #include <cstdint>
 
 #include "striptag/text/char_refs.h"
+#include "striptag/text/text_charset.h"
+#include "striptag/text/text_foreign.h"
 #include "striptag/text/text_layout.h"
 
 class TextTokenizer {
@@ -23,22 +25,53 @@ class TextTokenizer {
   /// an unfinished tag or comment dropped; then the sink's last line end.
   void finish(TextSink& sink);
 
+  /// Whether meta elements that declare a character set are looked for
+  /// (while the page's character set is not yet certain). The first one
+  /// found that names a set known here is kept for declared(), and the
+  /// looking stops.
+  void watch_charset(bool on) { watch_charset_ = on; }
+  /// The character set the first such meta element declared; false when
+  /// none was found.
+  bool declared(TextCharset* charset) const {
+    if (declared_) *charset = declared_charset_;
+    return declared_;
+  }
+
  private:
   enum State : unsigned char;
 
   // A tag's name is kept as far as the longest name that means something
-  // here ("blockquote", "figcaption"); a longer one means nothing.
-  static constexpr std::size_t kNameRoom = 10;
+  // here ("annotation-xml"); a longer one means nothing. Its hash covers
+  // the whole name.
+  static constexpr std::size_t kNameRoom = 14;
+  // The attributes read from the tags that need them (meta, font,
+  // annotation-xml): a name as long as "http-equiv", values up to the
+  // room given (a longer one is taken for none known here).
+  static constexpr std::size_t kAttrNameRoom = 10;
+  static constexpr std::size_t kValueRoom = 128;
+  enum Attr : unsigned char {
+    kAttrNone,
+    kAttrCharset,
+    kAttrHttpEquiv,
+    kAttrContent,
+    kAttrEncoding,
+    kAttrFont,  // color, face or size
+    kAttrCount,
+  };
 
   void emit_text(const unsigned char* p, std::size_t n, TextSink& sink) {
-    if (template_depth_ == 0) sink.text(p, n);
+    if (!muted_) sink.text(p, n);
   }
   void emit_character(char32_t c, TextSink& sink) {
-    if (template_depth_ == 0) sink.character(c);
+    if (!muted_) sink.character(c);
   }
   void emit_space(TextSink& sink) {
-    if (template_depth_ == 0) sink.space();
+    if (!muted_) sink.space();
   }
+  void emit_line(TextSink& sink) {
+    if (!muted_) sink.end_line();
+  }
+  void update_muted() { muted_ = template_depth_ != 0 || foreign_.dropping(); }
   void emit_ascii(const char* text, TextSink& sink);
   // The text states: runs of text, folded white space, and the bytes
   // that start something else.
@@ -46,7 +79,24 @@ class TextTokenizer {
                                 TextSink& sink);
   void start_tag_name(unsigned char c, bool end_tag);
   void add_to_name(unsigned char c);
+  // The tag's attributes are read for the tags that need them.
+  void begin_attributes();
+  void begin_attribute_name();
+  void add_to_attribute_name(unsigned char c);
+  void end_attribute_name();
+  void add_to_value(const unsigned char* p, std::size_t n);
+  bool attribute_is(Attr attr, const char* lower) const;
   void emit_tag(TextSink& sink);
+  // The tag by the HTML rules: lines, content states, templates, and
+  // inside svg or math the HTML elements of integration points.
+  void html_tag(const ElementKind& kind, TextSink& sink);
+  void html_end_inside_foreign(const ElementKind& kind, TextSink& sink);
+  void html_start_inside_foreign(const ElementKind& kind);
+  // The tag by the rules of svg and math content.
+  void foreign_tag(const ElementKind& html_kind, TextSink& sink);
+  void open_foreign(bool svg);
+  void show_closed(const ForeignStack::Closed& closed, TextSink& sink);
+  void look_at_meta();
   void resolve_named(TextSink& sink);
   void emit_numeric(TextSink& sink);
   // "&#x" (or "&#X") that no digit followed, as text.
@@ -64,9 +114,23 @@ class TextTokenizer {
 
   // The tag being read.
   bool end_tag_ = false;
+  bool self_closing_ = false;
   bool name_unknown_ = false;
+  bool closing_raw_ = false;  // the end tag of the raw or escapable text read
   unsigned char name_[kNameRoom] = {};
   std::size_t name_length_ = 0;
+  TagName tag_name_;
+
+  // Its attributes, when they are read.
+  bool capture_ = false;
+  unsigned char attr_name_[kAttrNameRoom] = {};
+  std::size_t attr_name_length_ = 0;
+  bool attr_name_long_ = false;
+  Attr attr_ = kAttrNone;  // the attribute whose value is being read
+  bool attr_seen_[kAttrCount] = {};
+  unsigned char value_[kAttrCount][kValueRoom] = {};
+  std::size_t value_length_[kAttrCount] = {};
+  bool value_long_[kAttrCount] = {};
 
   // The element whose raw or escapable text is being read, and the letters
   // of a possible end tag of it.
@@ -83,6 +147,17 @@ class TextTokenizer {
 
   // Open template elements, whose content is dropped.
   std::uint32_t template_depth_ = 0;
+  // The open elements of svg and math content.
+  ForeignStack foreign_;
+  // No text is written (inside a template, or a dropped svg or math element).
+  bool muted_ = false;
+  // "]" or "]]" read in a CDATA section, maybe its end.
+  std::size_t cdata_matched_ = 0;
+
+  // A meta element's character set.
+  bool watch_charset_ = false;
+  bool declared_ = false;
+  TextCharset declared_charset_;
 };
 
 #endif  // STRIPTAG_TEXT_TOKENIZER_H_

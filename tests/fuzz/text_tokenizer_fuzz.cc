@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/path.h"
 #include "striptag/text/text_converter.h"
 #include "tests/fuzz/fuzz_input.h"
 
@@ -21,8 +22,11 @@ namespace {
 constexpr std::size_t kBlockSizes[16] = {1, 2, 3, 4, 5, 7, 8, 13, 31, 64, 255, 1000, 1023, 1025,
                                          4096, 65536};
 
-std::string convert(const std::uint8_t* file, std::size_t size, std::size_t block) {
+// One pass; false when the conversion asks to start again (in `*again`).
+bool convert_once(const std::uint8_t* file, std::size_t size, std::size_t block,
+                  const TextCharset* fixed, std::string* text_out, TextCharset* again) {
   TextConversion conversion;
+  if (fixed != nullptr) conversion.fix_charset(*fixed);
   std::string text;
   for (std::size_t at = 0; at < size; at += block) {
     const std::size_t n = size - at < block ? size - at : block;
@@ -31,33 +35,51 @@ std::string convert(const std::uint8_t* file, std::size_t size, std::size_t bloc
     const std::size_t got = conversion.convert(in.data(), n, out.data());
     fuzz::check(got <= out.size(), "text beyond the output area");
     text.append(out.begin(), out.begin() + static_cast<std::ptrdiff_t>(got));
+    if (conversion.wants_restart()) break;
   }
   std::vector<unsigned char> out(kTextOutputSlack);
   const std::size_t got = conversion.finish(out.data());
   fuzz::check(got <= out.size(), "last text beyond its area");
   text.append(out.begin(), out.begin() + static_cast<std::ptrdiff_t>(got));
+  if (conversion.wants_restart()) {
+    fuzz::check(fixed == nullptr, "a fixed character set asked to start again");
+    *again = conversion.restart_charset();
+    return false;
+  }
+  *text_out = text;
+  return true;
+}
+
+// The text, started again once when a late declaration asks for it.
+std::string convert(const std::uint8_t* file, std::size_t size, std::size_t block) {
+  std::string text;
+  TextCharset again;
+  if (!convert_once(file, size, block, nullptr, &text, &again))
+    convert_once(file, size, block, &again, &text, &again);
   return text;
 }
 
-// Valid UTF-8; lines end in CR LF; no tab, form feed, no-break space, lone
-// CR or LF; single blanks only between other characters; no empty line;
-// a text with any character ends with a line end.
+// Valid UTF-8; lines end in the system's line end; no tab, form feed,
+// no-break space, other CR or LF; single blanks only between other
+// characters; no empty line; a text with any character ends with a line
+// end.
 void check_text(const std::string& text) {
+  const std::string line_end = platform::kLineEnd;
   std::size_t i = 0;
   bool line_start = true;
   while (i < text.size()) {
     const auto c = static_cast<unsigned char>(text[i]);
-    if (c == '\r') {
-      fuzz::check(i + 1 < text.size() && text[i + 1] == '\n', "CR without LF");
+    if (text.compare(i, line_end.size(), line_end) == 0) {
       fuzz::check(!line_start, "empty line");
-      i += 2;
+      i += line_end.size();
       line_start = true;
       continue;
     }
-    fuzz::check(c != '\n' && c != '\t' && c != '\f', "white space that should fold");
+    fuzz::check(c != '\r' && c != '\n' && c != '\t' && c != '\f', "white space that should fold");
     if (c == ' ') {
       fuzz::check(!line_start, "blank at a line's start");
-      fuzz::check(i + 1 < text.size() && text[i + 1] != ' ' && text[i + 1] != '\r',
+      fuzz::check(i + 1 < text.size() && text[i + 1] != ' ' &&
+                      text.compare(i + 1, line_end.size(), line_end) != 0,
                   "blank doubled or before a line end");
     }
     int n = 1;

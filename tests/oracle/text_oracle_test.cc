@@ -15,8 +15,10 @@
 #include <random>
 #include <sstream>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
+#include "striptag/text/text_foreign.h"
 #include "striptag/text/text_layout.h"
 #include "striptag/text/text_tables.h"
 #include "tests/text_conversion_support.h"
@@ -71,16 +73,27 @@ void walk(const GumboNode* node, TextSink& sink) {
       return;
     case GUMBO_NODE_ELEMENT: {
       const std::string name = tag_name(node->v.element);
-      const ElementKind kind = element_kind(name.data(), name.size());
-      if (kind.template_ || kind.content == ContentKind::kScript ||
-          kind.content == ContentKind::kRawDropped)
-        return;
-      if (kind.ends_line) sink.end_line();
-      if (kind.cell) sink.space();
+      bool line = false, apart = false;
+      if (node->v.element.tag_namespace != GUMBO_NAMESPACE_HTML) {
+        const ForeignKind kind =
+            foreign_kind(node->v.element.tag_namespace == GUMBO_NAMESPACE_SVG,
+                         reinterpret_cast<const unsigned char*>(name.data()), name.size());
+        if (kind.dropped) return;
+        apart = kind.apart;
+      } else {
+        const ElementKind kind = element_kind(name.data(), name.size());
+        if (kind.template_ || kind.content == ContentKind::kScript ||
+            kind.content == ContentKind::kRawDropped)
+          return;
+        line = kind.ends_line;
+        apart = kind.apart;
+      }
+      if (line) sink.end_line();
+      if (apart) sink.space();
       for (unsigned i = 0; i < node->v.element.children.length; ++i)
         walk(static_cast<const GumboNode*>(node->v.element.children.data[i]), sink);
-      if (kind.ends_line) sink.end_line();
-      if (kind.cell) sink.space();
+      if (line) sink.end_line();
+      if (apart) sink.space();
       return;
     }
     case GUMBO_NODE_TEXT:
@@ -235,7 +248,7 @@ class PageMaker {
   }
 
   void block(int depth) {
-    const int what = pick(depth > 2 ? 4 : 16);
+    const int what = pick(depth > 2 ? 4 : 20);
     switch (what) {
       case 0:
       case 1:
@@ -332,15 +345,139 @@ class PageMaker {
         out_ += "<style>a{}</style><noembed><p>no</p></noembed><iframe><b>frame</b></iframe>"
                 "<div><noscript><p>enable scripts</p></noscript></div>";
         return;
-      default:
+      case 15:
         out_ += "<div><title>late &amp; title</title></div>";
         return;
+      case 16:
+        // (Its inline content in a label: the parser in use puts the text
+        // after a formatting element's end tag right inside a form out of
+        // it, which the standard does not.)
+        out_ += "<form action=\"/s\"" + attributes() + "><label>";
+        inline_content(1);
+        out_ += pick(2) ? "</label><input name=q><button>Go</button></form>" : "</label></form>";
+        return;
+      case 17:
+        svg();
+        return;
+      case 18:
+        math();
+        return;
+      default: {
+        static const char* const kControls[] = {
+            "<select><option>one<option>two</select>", "<textarea>a &amp; b</textarea>",
+            "<meter value=1>full</meter>", "<progress>half</progress>",
+            "<fieldset><legend>Name</legend><label>first <input></label></fieldset>",
+            "<details><summary>More</summary>hidden</details>"};
+        out_ += kControls[pick(6)];
+        inline_content(1);
+        return;
+      }
     }
+  }
+
+  // Inline svg as pages carry it: icons with a title, drawn text, styles
+  // and scripts (self-closed too), HTML in foreignObject, CDATA.
+  void svg() {
+    out_ += "<svg viewBox=\"0 0 10 10\">";
+    const int n = 1 + pick(5);
+    for (int i = 0; i < n; ++i) {
+      switch (pick(9)) {
+        case 0:
+          out_ += "<title>";
+          words(2);
+          out_ += "</title>";
+          break;
+        case 1:
+          out_ += "<desc>";
+          words(2);
+          out_ += "</desc>";
+          break;
+        case 2:
+          out_ += "<g><text x=\"1\">";
+          words(2);
+          out_ += pick(2) ? "<tspan>" : "<tspan/>";
+          words(1);
+          out_ += "</tspan></text><rect/></g>";
+          break;
+        case 3:
+          out_ += pick(2) ? "<style>.a { fill: red } <!-- c --> &lt;</style>" : "<style/>";
+          break;
+        case 4:
+          out_ += pick(2) ? "<script>var a = 1 &amp;&amp; 2;</script>" : "<script/>";
+          break;
+        case 5:
+          out_ += "<foreignObject><div>";
+          inline_content(2);
+          out_ += "</div></foreignObject>";
+          break;
+        case 6:
+          out_ += "<text><![CDATA[ a<b & c ]]></text>";
+          break;
+        case 7:
+          out_ += "<title/><path d=\"M0 0\"/><use href=\"#i\"/>";
+          break;
+        default:
+          out_ += "<a href=\"#x\"><text>";
+          words(1);
+          out_ += "</text></a>";
+          break;
+      }
+    }
+    out_ += "</svg>";
+  }
+
+  // MathML with its tokens, annotations and text.
+  void math() {
+    out_ += "<math><semantics><mrow><mi>x</mi><mo>=</mo><mn>2</mn>";
+    if (pick(2)) {
+      out_ += "<mtext>";
+      words(2);
+      out_ += "</mtext>";
+    }
+    out_ += "</mrow><annotation encoding=\"application/x-tex\">x = 2 <b>no</b></annotation>";
+    if (pick(2)) out_ += "<annotation-xml encoding=\"text/html\"><p>alt</p></annotation-xml>";
+    out_ += "</semantics></math>";
   }
 
   std::mt19937 rng_;
   std::string out_;
 };
+
+// The page in windows-1252 with a declaration of it past the head: the
+// characters that set lacks become '?' (in `*utf8` too, the page the tree
+// is made of), and the declaration goes into the body, after a comment
+// that puts it past the first 1,024 bytes.
+std::string late_windows1252(const std::string& page, std::string* utf8) {
+  std::string with_meta = page;
+  // (A declaration of UTF-8 in the head would stand.)
+  const std::size_t head_meta = with_meta.find("<meta charset=\"utf-8\">");
+  if (head_meta != std::string::npos) with_meta.erase(head_meta, 22);
+  const std::size_t body = with_meta.find("<body");
+  const std::string late = "<!--" + std::string(1100, '-') + "--><meta charset=\"windows-1252\">";
+  with_meta.insert(body == std::string::npos ? 0 : with_meta.find('>', body) + 1, late);
+  std::string bytes;
+  utf8->clear();
+  for (std::size_t i = 0; i < with_meta.size();) {
+    const auto b = static_cast<unsigned char>(with_meta[i]);
+    const int n = b < 0x80 ? 1 : b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : 2;
+    char32_t c = n == 1 ? b : b & (0xFF >> (n + 1));
+    for (int k = 1; k < n; ++k)
+      c = (c << 6) | (static_cast<unsigned char>(with_meta[i + static_cast<std::size_t>(k)]) & 0x3F);
+    int byte = -1;
+    if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) byte = static_cast<int>(c);
+    for (int k = 0; k < 32 && byte < 0; ++k)
+      if (kWindows1252High[k] == c) byte = 0x80 + k;
+    if (byte < 0) {
+      bytes += '?';
+      *utf8 += '?';
+    } else {
+      bytes += static_cast<char>(byte);
+      utf8->append(with_meta, i, static_cast<std::size_t>(n));
+    }
+    i += static_cast<std::size_t>(n);
+  }
+  return bytes;
+}
 
 // Block sizes that put the edges everywhere: single bytes, odd sizes, and
 // the converter's own.
@@ -352,8 +489,12 @@ TEST(TextOracle, GeneratedPagesGiveTheTreesText) {
                   "test of the tokenizer needs it";
 #else
   for (unsigned seed = 1; seed <= 300; ++seed) {
-    const std::string page = PageMaker(seed).page();
-    const std::string expected = oracle_text(page);
+    std::string page = PageMaker(seed).page();
+    std::string tree_page = page;
+    // Every fifth page declares windows-1252 late, in the body: it is read
+    // again from its start in that set.
+    if (seed % 5 == 0) page = late_windows1252(page, &tree_page);
+    const std::string expected = oracle_text(tree_page);
     for (std::size_t block : kBlockSizes) {
       if (block != 0 && block < 64 && seed % 10 != 0) continue;  // tiny blocks are slow
       const std::string got = text_test::convert(page, block);
@@ -402,6 +543,18 @@ TEST(TextOracle, GeneratedPagesGiveTheTreesText) {
   }
   return true;
 }
+// The words of `text` (runs between blanks and line ends) counted into
+// `bag` with weight `add`.
+void count_words(const std::string& text, long add, std::unordered_map<std::string, long>* bag) {
+  std::size_t i = 0;
+  while (i < text.size()) {
+    while (i < text.size() && (text[i] == ' ' || text[i] == '\r' || text[i] == '\n')) ++i;
+    std::size_t j = i;
+    while (j < text.size() && text[j] != ' ' && text[j] != '\r' && text[j] != '\n') ++j;
+    if (j > i) (*bag)[text.substr(i, j - i)] += add;
+    i = j;
+  }
+}
 #endif  // SUITE_HAVE_GUMBO
 
 TEST(TextOracle, RealPagesGiveTheTreesText) {
@@ -411,10 +564,16 @@ TEST(TextOracle, RealPagesGiveTheTreesText) {
 #else
   const char* env = std::getenv("SUITE_REAL_PAGES");
   const fs::path root = env != nullptr ? env : "/usr/share/doc";
-  const std::vector<fs::path> pages = real_pages(root, 8u << 20);
+  // SUITE_REAL_PAGES_MB: how many megabytes of them to read (default 8).
+  const char* mb = std::getenv("SUITE_REAL_PAGES_MB");
+  const std::size_t budget = (mb != nullptr ? std::strtoul(mb, nullptr, 10) : 8) << 20;
+  const std::vector<fs::path> pages = real_pages(root, budget);
   if (pages.empty())
     GTEST_SKIP() << "no HTML pages under " << root << " (set SUITE_REAL_PAGES to a folder of them)";
   int compared = 0;
+  // The word-level difference over all pages: the words of the tree's
+  // text, and those the two texts do not share (as bags of words).
+  long tree_words = 0, differing = 0;
   for (const fs::path& path : pages) {
     std::ifstream in(path, std::ios::binary);
     std::ostringstream bytes;
@@ -422,17 +581,25 @@ TEST(TextOracle, RealPagesGiveTheTreesText) {
     const std::string page = bytes.str();
     TextCharset charset;
     const std::string first = text_test::convert(page, 0, &charset);
-    if (!valid_utf8(page) || charset.encoding != TextEncoding::kUtf8) continue;
+    if (!valid_utf8(page) || (charset.encoding != TextEncoding::kUtf8 &&
+                              charset.encoding != TextEncoding::kUndeclared))
+      continue;
     ++compared;
     // The parser reads a byte-order mark as text.
     const std::string expected = oracle_text(page.substr(charset.mark_length));
+    std::unordered_map<std::string, long> bag;
+    count_words(expected, 1, &bag);
+    for (const auto& w : bag) tree_words += w.second;
+    count_words(first, -1, &bag);
+    for (const auto& w : bag) differing += w.second < 0 ? -w.second : w.second;
     for (std::size_t block : {std::size_t{0}, std::size_t{97}}) {
       const std::string got = text_test::convert(page, block);
       EXPECT_EQ(got == expected, true)
           << path << ", block " << block << ", " << first_difference(got, expected);
     }
   }
-  std::printf("compared %d real pages under %s\n", compared, root.string().c_str());
+  std::printf("compared %d real pages under %s: %ld words, %ld differing\n", compared,
+              root.string().c_str(), tree_words, differing);
 #endif
 }
 
