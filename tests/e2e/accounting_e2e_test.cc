@@ -8,9 +8,18 @@
 #include <string>
 #include <vector>
 
+#include "tests/e2e/accounting_support.h"
 #include "tests/e2e/e2e_support.h"
 
 namespace {
+
+using e2e::block::Case;
+using e2e::block::closing;
+using e2e::block::echoed;
+using e2e::block::fixed_times;
+using e2e::block::kStars40;
+using e2e::block::kStars53;
+using e2e::block::program;
 
 using e2e::created;
 using e2e::nl;
@@ -23,50 +32,7 @@ using e2e::TempDir;
 using e2e::write_file;
 
 const std::string kExe = STRIPTAG_EXE;
-const std::string kStars40(40, '*');
-const std::string kStars53(53, '*');
 
-// The finishing time and the elapsed figures differ from run to run.
-std::string fixed_times(const std::string& text) {
-  static const std::regex finished("Finished: .{24}");
-  return e2e::fixed_elapsed(std::regex_replace(text, finished, "Finished: T"));
-}
-
-// The program as it names itself: the file the system started.
-std::string program() {
-  if (e2e::target_is_windows()) return target_path(kExe);
-  return std::filesystem::canonical(kExe).string();
-}
-
-// The echo of a command line: every argument after a blank.
-std::string echoed(const std::vector<std::string>& args) {
-  std::string line = " " + program();
-  for (const std::string& a : args) {
-    const bool host_path = !a.empty() && a[0] == '/';
-    line += " " + (host_path ? target_path(a) : a);
-  }
-  return line + "\n";
-}
-
-// The closing lines of a block, from the totals on.
-std::string closing(int dirs, int files, const std::string& abnormal = "") {
-  return abnormal + "\n  " + std::to_string(dirs) + (dirs == 1 ? " directory, " : " directories, ") +
-         std::to_string(files) + " files, 0 bytes: \n\n\n  Finished: T\n" +
-         "  Elapsed:  H hrs. M mins. S secs.\n" + kStars53 + "\n";
-}
-
-struct Case {
-  TempDir t;
-  Case() {
-    write_file(t / "tree/page.htm", "<b>x</b>");
-    write_file(t / "work/.keep", "");
-  }
-  std::string tree() const { return t / "tree"; }
-  RunResult striptag(const std::vector<std::string>& args, RunOptions o = RunOptions()) {
-    o.cwd = t / "work";
-    return run(kExe, args, o);
-  }
-};
 
 TEST(StriptagAccounting, RunLeavesOneWholeBlockAndMakesMissingDirectories) {
   Case c;
