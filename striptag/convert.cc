@@ -302,9 +302,9 @@ void convert_pass(ConversionFiles* files, const std::string& input_path,
   std::size_t hand_over = kFirstHandOver;
   // With a manifest, the input is digested as it is read (on the reader's
   // thread for the blocks it reads, before anything changes a block in
-  // place), and the copy as it is handed to the writer, on this thread,
-  // while the text is still in the cache: the writer's thread, which waits
-  // on the disk, stays free for the writing.
+  // place), and the copy as it is written: on this thread for what it
+  // writes itself, on the writer's thread for the blocks written behind,
+  // so that neither digest lengthens the conversion.
   platform::Sha256* input_digest = nullptr;
   platform::Sha256* copy_digest = nullptr;
   if (manifest_wanted()) {
@@ -342,7 +342,7 @@ void convert_pass(ConversionFiles* files, const std::string& input_path,
   }
   if (!read_error && !ended && got == kConversionBlockSize) {
     if (!write_behind) write_behind = new WriteBehind;
-    write_behind->start(files->output, files->to_empty);
+    write_behind->start(files->output, files->to_empty, copy_digest);
     files->to_empty = false;
     writing_behind = true;
     if (!read_ahead) read_ahead = new ReadAhead(kConversionBlockSize, kBlocksPerTransfer);
@@ -414,7 +414,6 @@ void convert_pass(ConversionFiles* files, const std::string& input_path,
       written = empty_if_due(files) && (n == 0 || std::fwrite(out, 1, n, files->output) == n);
       if (written && copy_digest) copy_digest->update(out, n);
     } else if ((filled += n) >= hand_over) {
-      if (copy_digest) copy_digest->update(out, filled);
       written = write_behind->put(out, filled);
       if (hand_over < kLastHandOver) hand_over *= 2;
       out = out == output_block.get() ? output_spare.get() : output_block.get();
@@ -436,7 +435,6 @@ void convert_pass(ConversionFiles* files, const std::string& input_path,
   }
   // The input was read to its end: its digest is whole from here on, and
   // a copy that fails now still leaves its input's line.
-  if (writing_behind && copy_digest) copy_digest->update(out, filled);
   if (writing_behind && !(write_behind->put(out, filled) && write_behind->finish())) {
     report_write_failure(files);
     record_digests(files, input_path, true, false);

@@ -13,10 +13,11 @@ WriteBehind::~WriteBehind() {
   thread_.join();
 }
 
-void WriteBehind::start(std::FILE* file, bool empty_first) {
+void WriteBehind::start(std::FILE* file, bool empty_first, platform::Sha256* digest) {
   {
     std::lock_guard<std::mutex> lock(mutex_);
     file_ = file;
+    digest_ = digest;
     data_ = nullptr;
     failed_ = false;
     empty_ = empty_first;
@@ -36,6 +37,7 @@ void WriteBehind::run() {
     // block (not written after a failure: nothing more goes to the file).
     const bool emptying = empty_;
     std::FILE* file = file_;
+    platform::Sha256* digest = digest_;
     const unsigned char* data = data_;
     const std::size_t size = size_;
     const bool skip = failed_;
@@ -46,6 +48,7 @@ void WriteBehind::run() {
     } else if (!skip) {
       ok = std::fwrite(data, 1, size, file) == size;
       if (ok) note_written(file, size);
+      if (ok && digest != nullptr) digest->update(data, size);
     }
     lock.lock();
     if (!ok) failed_ = true;

@@ -11,6 +11,8 @@
 #include <mutex>
 #include <thread>
 
+#include "platform/digest.h"
+
 /// One writer thread for the run, one write in flight: the caller fills
 /// one of its two buffers while the other is written. Blocks are written
 /// in the order they are handed over; after a failed write nothing more is
@@ -27,7 +29,9 @@ class WriteBehind {
   /// caller until finish(). With `empty_first` the file still holds old
   /// bytes: the thread empties it at once (platform::empty_output), while
   /// the caller converts; a failure to empty it shows like a failed write.
-  void start(std::FILE* file, bool empty_first = false);
+  /// With `digest`, every block is added to it on the writing thread as it
+  /// is written (the caller reads it after finish()).
+  void start(std::FILE* file, bool empty_first = false, platform::Sha256* digest = nullptr);
 
   /// Waits until the block handed over before is written; then, when every
   /// write so far succeeded, hands over the `size` bytes at `data` and
@@ -47,6 +51,7 @@ class WriteBehind {
   std::mutex mutex_;
   std::condition_variable changed_;
   std::FILE* file_ = nullptr;
+  platform::Sha256* digest_ = nullptr;    // what the blocks written are added to
   const unsigned char* data_ = nullptr;  // the block to write; null when idle
   bool empty_ = false;                    // the file is still to be emptied
   bool write_out_ = false;                // it was: its write-out is started early
