@@ -443,6 +443,7 @@ class PageMaker {
   std::string out_;
 };
 
+#ifdef SUITE_HAVE_GUMBO
 // The page in windows-1252 with a declaration of it past the head: the
 // characters that set lacks become '?' (in `*utf8` too, the page the tree
 // is made of), and the declaration goes into the body, after a comment
@@ -478,6 +479,7 @@ std::string late_windows1252(const std::string& page, std::string* utf8) {
   }
   return bytes;
 }
+#endif  // SUITE_HAVE_GUMBO
 
 // Block sizes that put the edges everywhere: single bytes, odd sizes, and
 // the converter's own.
