@@ -6,6 +6,7 @@
 
 #include "base/exit_reason.h"
 #include "base/settings.h"
+#include "platform/charset.h"
 #include "platform/file_io.h"
 
 namespace {
@@ -119,7 +120,7 @@ void load_file_specs(const std::string& path) {
   // device or a directory in its place is a list that cannot be opened.
   std::FILE* file = platform::open_input(path);
   if (file == nullptr) {
-    std::printf("\nCan't open file extention file %s", path.c_str());
+    std::printf("\nCan't open file extention file %s", platform::console_text(path).c_str());
     end_run(INPUT_FILE);
   }
   std::string piece;
@@ -128,15 +129,16 @@ void load_file_specs(const std::string& path) {
     if (piece.size() < kListPieceMin) continue;
     ++count;
     if (count >= kMaxFileTypeLines) {
-      std::printf("\nMaximum file types allowed for -F option in %s is %d", path.c_str(),
-                  kMaxFileTypeLines);
+      std::printf("\nMaximum file types allowed for -F option in %s is %d",
+                  platform::console_text(path).c_str(), kMaxFileTypeLines);
       std::fclose(file);
       end_run(INPUT_FILE);
     }
     std::size_t end = piece.size();
     while (end > 0 && static_cast<unsigned char>(piece[end - 1]) <= 32) --end;
     piece.resize(end);
-    add_file_spec(piece);
+    // In the program's own text, as the names it is matched against.
+    add_file_spec(platform::system_text_to_utf8(piece));
   }
   std::fclose(file);
 }

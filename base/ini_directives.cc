@@ -11,6 +11,7 @@
 #include "base/ini_file.h"
 #include "base/options.h"
 #include "base/run_log.h"
+#include "platform/charset.h"
 #include "platform/console.h"
 #include "platform/path.h"
 
@@ -56,7 +57,7 @@ void set_then_switch(const IniLine& l, std::int32_t* flag) {
 }
 
 void message(const char* format, const IniLine& l, int wait = 0) {
-  std::printf(format, l.upper.c_str());
+  std::printf(format, platform::console_text(l.upper).c_str());
   std::fflush(stdout);
   if (wait > 0) platform::pause_seconds(wait);
 }

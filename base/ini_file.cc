@@ -5,6 +5,7 @@
 #include <string>
 
 #include "base/ascii_text.h"
+#include "platform/charset.h"
 #include "platform/console.h"
 #include "platform/file_io.h"
 #include "platform/fs.h"
@@ -19,7 +20,7 @@ constexpr const char* kShippedIniName = "STRIPTAG.ini";
 // Reads the next line of at most kIniLineLimit characters, without its line
 // end (LF or CR LF); a longer line comes in several pieces. False at the
 // end of the file.
-bool next_line(std::FILE* f, std::string* line) {
+bool next_raw_line(std::FILE* f, std::string* line) {
   line->clear();
   int c = std::getc(f);
   if (c == EOF) return false;
@@ -34,6 +35,14 @@ bool next_line(std::FILE* f, std::string* line) {
     if (line->size() == kIniLineLimit) return true;
     c = std::getc(f);
   }
+  return true;
+}
+
+// The next line as next_raw_line reads it, in the program's own text: a
+// name in it is then found as the command line's are.
+bool next_line(std::FILE* f, std::string* line) {
+  if (!next_raw_line(f, line)) return false;
+  *line = platform::system_text_to_utf8(*line);
   return true;
 }
 

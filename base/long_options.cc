@@ -16,6 +16,7 @@
 #include "base/file_types.h"
 #include "base/options.h"
 #include "base/run_log.h"
+#include "platform/charset.h"
 #include "platform/console.h"
 #include "platform/file_io.h"
 #include "platform/path.h"
@@ -357,7 +358,8 @@ Given split_option(const char* text) {
 }
 
 void report_ignored(const char* text) {
-  std::printf("\nIllegal or incomplete minusminus option of \"--%s\" IGNORED\n", text);
+  std::printf("\nIllegal or incomplete minusminus option of \"--%s\" IGNORED\n",
+              platform::console_text(text).c_str());
   std::printf("Please check the option compatability and rerun if necessary\n");
   std::fflush(stdout);
   platform::pause_seconds(3);
@@ -368,7 +370,7 @@ void report_ignored(const char* text) {
 void open_source(const std::string& name, Settings& s) {
   std::FILE* f = platform::open_input(name);
   if (f == nullptr) {
-    std::printf("\nCannot find/open %s", name.c_str());
+    std::printf("\nCannot find/open %s", platform::console_text(name).c_str());
     exit_directly(INPUT_FILE, "a --sour= file that cannot be opened");
   }
   if (option_values.source_file != nullptr) std::fclose(option_values.source_file);

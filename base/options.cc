@@ -18,6 +18,7 @@
 #include "base/name_template.h"
 #include "base/run_log.h"
 #include "base/usage.h"
+#include "platform/charset.h"
 #include "platform/console.h"
 #include "platform/fs.h"
 #include "platform/path.h"
@@ -57,14 +58,15 @@ class OptionParser {
 
  private:
   [[noreturn]] static void extra_item(const char* arg) {
-    std::printf("\nThere appears to be an extra or eroneous item \"%s\"\n", arg);
+    std::printf("\nThere appears to be an extra or eroneous item \"%s\"\n",
+                platform::console_text(arg).c_str());
     std::printf("at the end of the command line\n");
     std::printf("Please check your syntax, and correct to problem.\n");
     end_run(ILLEGAL_OPTION);
   }
 
   [[noreturn]] static void illegal_letter(const char* rest) {
-    std::printf("\nIllegal option %s\n", rest);
+    std::printf("\nIllegal option %s\n", platform::console_text(rest).c_str());
     std::fflush(stdout);
     platform::pause_seconds(2);
     end_run(ILLEGAL_OPTION);
@@ -124,7 +126,7 @@ class OptionParser {
       case '-': {
         const char* text = arg + j + 1;
         if (apply_long_option(text, s) != 0) {
-          std::printf("\nIllegal option: %s", text);
+          std::printf("\nIllegal option: %s", platform::console_text(text).c_str());
           end_run(ILLEGAL_OPTION);
         }
         return false;

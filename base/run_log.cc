@@ -12,6 +12,7 @@
 
 #include "base/run_state.h"
 #include "lib/generic7.h"
+#include "platform/charset.h"
 #include "platform/console.h"
 #include "platform/file_io.h"
 #include "platform/fs.h"
@@ -50,7 +51,8 @@ bool close_accounting() {
   if (v.memo_file == v.acct_file) v.memo_file = nullptr;
   v.acct_file = nullptr;
   if (closed && !failed) return true;
-  std::fprintf(stderr, "\nCan't write accounting file %s\n", v.acct_path.c_str());
+  std::fprintf(stderr, "\nCan't write accounting file %s\n",
+               platform::console_text(v.acct_path).c_str());
   write_failed = true;
   return false;
 }
@@ -69,7 +71,7 @@ void choose_memo_file(const std::string& name) {
   bool regular = false;
   v.memo_file = platform::open_record(v.memo_name, &regular);
   if (v.memo_file == nullptr) {
-    std::printf("Can't open memo file %s\n", v.memo_name.c_str());
+    std::printf("Can't open memo file %s\n", platform::console_text(v.memo_name).c_str());
     return;
   }
   platform::use_text_mode(v.memo_file);
@@ -87,11 +89,11 @@ bool make_log_dirs(const std::string& path) {
     const std::string prefix = work.substr(0, i);
     if (!platform::path_exists(prefix)) {
       platform::make_directory(prefix);
-      std::printf("Creating (log\\error) directory:  %s\n", prefix.c_str());
+      std::printf("Creating (log\\error) directory:  %s\n", platform::console_text(prefix).c_str());
     }
   }
   const bool made = platform::make_directory(work);
-  std::printf("Creating (log) directory:  %s\n", work.c_str());
+  std::printf("Creating (log) directory:  %s\n", platform::console_text(work).c_str());
   std::fflush(stdout);
   platform::pause_seconds(1);
   return made;
@@ -110,7 +112,7 @@ std::FILE* open_accounting(const std::string& path) {
     f = nullptr;
   }
   if (f == nullptr) {
-    std::printf("Can't open accounting file %s\n", path.c_str());
+    std::printf("Can't open accounting file %s\n", platform::console_text(path).c_str());
     return nullptr;
   }
   platform::use_text_mode(f);

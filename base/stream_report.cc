@@ -10,6 +10,7 @@
 #include "base/run_state.h"
 #include "base/settings.h"
 #include "base/streams.h"
+#include "platform/charset.h"
 #include "platform/path.h"
 #include "platform/streams.h"
 
@@ -99,11 +100,13 @@ void report_streams(int count, const std::string& path, const std::vector<Stream
     const std::string full = dir + cut;
     FileTimes times;  // the zero time unless read
     if (get_file_times(platform::stream_time_path(dir, cut), &times, settings.zulu != 0) != 0)
-      std::printf("\n%d %s\nCouldn't get filetime for %s", 317, kSource, full.c_str());
+      std::printf("\n%d %s\nCouldn't get filetime for %s", 317, kSource,
+                  platform::console_text(full).c_str());
     ++run_totals.files_done;
     run_totals.bytes_done += entry.size;
 
-    std::string record = name_field(last, cut, full, delim);
+    std::string record = name_field(platform::console_text(last), platform::console_text(cut),
+                                    platform::console_text(full), delim);
     if (settings.path_only) {
       record += '\n';
     } else {

@@ -10,6 +10,7 @@
 #include "base/settings.h"
 #include "base/streams.h"
 #include "lib/generic7.h"
+#include "platform/charset.h"
 #include "platform/dir_search.h"
 #include "platform/fs.h"
 #include "platform/path.h"
@@ -33,7 +34,7 @@ bool show_file_count() {
 // that a directory is named once.
 void report_unreadable(const std::string& dir) {
   if (run_totals.counting_pass) return;
-  std::printf("\nCan't read directory %s", dir.c_str());
+  std::printf("\nCan't read directory %s", platform::console_text(dir).c_str());
   read_failed = true;
 }
 
@@ -171,7 +172,7 @@ void scan_directory_files(const std::string& dir, const platform::DirListing& li
   if (settings.output != 0) {
     if (show_file_count())
       count_width = std::fprintf(stderr, " %6ld ", static_cast<long>(run_totals.files_done));
-    path_width = std::fprintf(stderr, "%.*s ", 60, dir.c_str());
+    path_width = std::fprintf(stderr, "%.*s ", 60, platform::console_text(dir).c_str());
   }
   scan_patterns(dir, listing);
   if (settings.output != 0) {
@@ -209,7 +210,8 @@ void walk_tree(const std::string& dir) {
   if (is_mirror_directory(dir)) {
     // Named, and no success: the files asked for there get no copy.
     if (!run_totals.counting_pass) {
-      std::printf("\nStart path in the mirror directory not walked: %s", dir.c_str());
+      std::printf("\nStart path in the mirror directory not walked: %s",
+                  platform::console_text(dir).c_str());
       read_failed = true;
     }
     return;
@@ -259,7 +261,7 @@ void scan_patterns(const std::string& dir, const platform::DirListing& listing) 
       if (entry.is_link) {
         // Not read, not counted; named where a file would be converted.
         if (!run_totals.counting_pass && !(settings.exclude && is_excluded(entry.name)))
-          std::printf("\nLink not followed: %s%s", dir.c_str(), entry.name.c_str());
+          std::printf("\nLink not followed: %s", platform::console_text(dir + entry.name).c_str());
         continue;
       }
       if (run_totals.counting_pass) {

@@ -125,7 +125,7 @@ int sift(int argc, char** argv, std::string* input_path) {
     const bool ok = read_list_file(
         second, [&](std::FILE* f) { return read_field_file(f, &settings.fields); });
     if (!ok) {
-      std::printf("\ncan't read field file %s\n", second.c_str());
+      std::printf("\ncan't read field file %s\n", platform::console_text(second).c_str());
       return 1;
     }
   }
@@ -137,12 +137,14 @@ int sift(int argc, char** argv, std::string* input_path) {
   std::FILE* out = create_sift_output(input, &output, encoding);
 
   if (field_file) {
-    std::printf("\n%s contains\n\n", second.c_str());
+    std::printf("\n%s contains\n\n", platform::console_text(second).c_str());
     for (const FieldSpec& spec : settings.fields) std::printf("Reading %s\n", spec.text.c_str());
   } else {
     std::vector<std::string> items(argv + 2, argv + argc);
-    if (encoding != TextEncoding::kBytes) {
-      for (std::string& item : items) item = platform::system_text_to_utf8(item);
+    // The arguments are UTF-8; a list that is no Unicode file is in the
+    // system's own character set.
+    if (encoding == TextEncoding::kBytes) {
+      for (std::string& item : items) item = platform::utf8_to_system_text(item);
     }
     settings.cr_only = fields_from_args(items, &settings.fields);
     if (settings.cr_only) {

@@ -10,6 +10,7 @@
 
 #include "lib/generic7.h"
 #include "lib/generic7_internal.h"
+#include "platform/charset.h"
 #include "platform/console.h"
 #include "platform/dialog.h"
 #include "platform/file_io.h"
@@ -52,18 +53,18 @@ std::string ask_output_name() {
 }
 
 // Opens an existing file for reading and writing.
-std::FILE* open_existing(const std::string& name) { return std::fopen(name.c_str(), "r+b"); }
+std::FILE* open_existing(const std::string& name) { return platform::open_file(name, "r+b"); }
 
 // Creates a file that must not exist yet.
 std::FILE* create_new(const std::string& name) {
   if (name.empty() || platform::path_exists(name)) return nullptr;
-  return std::fopen(name.c_str(), "w+b");
+  return platform::open_file(name, "w+b");
 }
 
 // Creates the file, or truncates it when it exists.
 std::FILE* create_or_truncate(const std::string& name) {
   if (name.empty()) return nullptr;
-  return std::fopen(name.c_str(), "w+b");
+  return platform::open_file(name, "w+b");
 }
 
 // Waits for the Return key: one key of standard input, read the way the
@@ -97,7 +98,7 @@ std::FILE* open_output_file(const char* name, int append) {
   } else {
     path = ask_output_name();
     if (!append && platform::path_exists(path)) {
-      std::fprintf(stderr, "\n\n%s aleady exists\n", path.c_str());
+      std::fprintf(stderr, "\n\n%s aleady exists\n", platform::console_text(path).c_str());
       std::fputs("Do you wish to overwrite Y\n", stderr);
       std::fputs("Do you wish to abort     Q\n", stderr);
       std::fputs("Do you wish to append    A\n", stderr);

@@ -66,6 +66,10 @@ bool truncate_record(std::FILE* file, std::uint64_t length);
 /// the platform's own line end (CR LF on Windows; nothing changes on POSIX).
 void use_text_mode(std::FILE* file);
 
+/// std::fopen for a path in the program's text (UTF-8 on Windows, where
+/// the C run-time's fopen would read it in the ANSI code page).
+std::FILE* open_file(const std::string& path, const char* mode);
+
 /// Removes the file `path` itself (a link, not its target); true on success.
 bool remove_file(const std::string& path);
 

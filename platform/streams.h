@@ -14,8 +14,8 @@ struct StreamEntry {
   std::uint32_t attributes = 0;   ///< stream attributes from its header
   std::uint64_t size = 0;         ///< bytes of data in the stream
   std::uint32_t name_length = 0;  ///< length of the name in bytes, as reported
-  /// ":NAME:$DATA", in the program's byte encoding (Windows: the ANSI code
-  /// page; POSIX: the bytes the volume gives, UTF-8 from ntfs-3g); whole,
+  /// ":NAME:$DATA", in the program's byte encoding (UTF-8 on Windows;
+  /// POSIX: the bytes the volume gives, UTF-8 from ntfs-3g); whole,
   /// whatever its length.
   std::string name;
 };

@@ -63,13 +63,15 @@ int sift(int argc, char** argv, std::string* input_path) {
     const bool ok =
         read_list_file(second, [&](std::FILE* f) { return read_strings_file(f, &requests); });
     if (!ok) {
-      std::printf("\ncan't read strings file %s\n", second.c_str());
+      std::printf("\ncan't read strings file %s\n", platform::console_text(second).c_str());
       return 1;
     }
   } else {
     std::vector<std::string> items(argv + 2, argv + argc);
-    if (encoding != TextEncoding::kBytes) {
-      for (std::string& item : items) item = platform::system_text_to_utf8(item);
+    // The arguments are UTF-8; a list that is no Unicode file is in the
+    // system's own character set.
+    if (encoding == TextEncoding::kBytes) {
+      for (std::string& item : items) item = platform::utf8_to_system_text(item);
     }
     requests = requests_from_args(items);
   }
@@ -78,7 +80,7 @@ int sift(int argc, char** argv, std::string* input_path) {
   std::FILE* out = create_sift_output(input, &output, encoding);
 
   if (strings_file) {
-    std::printf("\n%s contains\n\n", second.c_str());
+    std::printf("\n%s contains\n\n", platform::console_text(second).c_str());
     for (const std::string& request : requests) std::printf("Reading %s\n", request.c_str());
   }
   const bool all_mode = second == "--ALL";

@@ -7,6 +7,7 @@
 #include <new>
 #include <string>
 
+#include "platform/charset.h"
 #include "platform/console.h"
 #include "platform/file_io.h"
 #include "platform/path.h"
@@ -31,9 +32,11 @@ void discard_output() {
   open_output = nullptr;
   if (open_output_path.empty()) return;
   if (platform::remove_file(open_output_path))
-    std::printf("\nIncomplete output file %s removed", open_output_path.c_str());
+    std::printf("\nIncomplete output file %s removed",
+                platform::console_text(open_output_path).c_str());
   else
-    std::printf("\nIncomplete output file %s could not be removed", open_output_path.c_str());
+    std::printf("\nIncomplete output file %s could not be removed",
+                platform::console_text(open_output_path).c_str());
   open_output_path.clear();
   std::fflush(stdout);
 }
@@ -287,7 +290,7 @@ std::FILE* open_sift_input(const char* arg, std::string* path) {
     std::fputs("\ncan't open input file", stdout);
     std::exit(1);
   }
-  std::printf("\nInput opened %s", path->c_str());
+  std::printf("\nInput opened %s", platform::console_text(*path).c_str());
   return in;
 }
 
@@ -306,12 +309,12 @@ std::FILE* create_sift_output(const std::string& input, std::string* path,
   bool existed = false;
   std::FILE* out = platform::create_output(*path, !is_utf16(encoding), &existed);
   if (out == nullptr) {
-    std::printf("nCan't create/open output filename %s", path->c_str());
+    std::printf("nCan't create/open output filename %s", platform::console_text(*path).c_str());
     std::exit(1);
   }
   open_output = out;
   open_output_path = *path;
-  std::printf("\nOutput file  %s\n\n", path->c_str());
+  std::printf("\nOutput file  %s\n\n", platform::console_text(*path).c_str());
   return out;
 }
 
@@ -327,7 +330,7 @@ void check_interrupt() {
 void exit_read_failed(const std::string& path) {
   flush_notices();
   std::fflush(stdout);
-  std::fprintf(stderr, "\nError reading input file %s\n", path.c_str());
+  std::fprintf(stderr, "\nError reading input file %s\n", platform::console_text(path).c_str());
   discard_output();
   std::exit(1);
 }
@@ -335,7 +338,7 @@ void exit_read_failed(const std::string& path) {
 void exit_write_failed(const std::string& path) {
   flush_notices();
   std::fflush(stdout);
-  std::fprintf(stderr, "\nError writing output file %s\n", path.c_str());
+  std::fprintf(stderr, "\nError writing output file %s\n", platform::console_text(path).c_str());
   discard_output();
   std::exit(1);
 }
@@ -343,7 +346,8 @@ void exit_write_failed(const std::string& path) {
 void exit_out_of_memory(const std::string& input) {
   flush_notices();
   std::fflush(stdout);
-  std::fprintf(stderr, "\nNot enough memory for a line of input file %s\n", input.c_str());
+  std::fprintf(stderr, "\nNot enough memory for a line of input file %s\n",
+               platform::console_text(input).c_str());
   discard_output();
   std::exit(1);
 }
@@ -361,8 +365,13 @@ int finish_sift_run(std::FILE* in, std::FILE* out, const std::string& output) {
   return 0;
 }
 
-int run_sift_program(int argc, char** argv, const char* program, const char* version,
+int run_sift_program(int given_argc, char** given_argv, const char* program, const char* version,
                      void (*show_help)(), int (*sift)(int, char**, std::string* input)) {
+  // Every argument as UTF-8: file names outside the ANSI code page open,
+  // and search strings match UTF-8 text as they are.
+  platform::Utf8Arguments utf8(given_argc, given_argv);
+  const int argc = utf8.argc();
+  char** argv = utf8.argv();
   platform::order_console_streams();
   if (is_version_request(argc, argv)) return print_version_line(program, version);
   if (is_help_request(argc, argv)) show_help();

@@ -9,6 +9,7 @@
 #include "base/run_state.h"
 #include "base/settings.h"
 #include "lib/generic7.h"
+#include "platform/charset.h"
 #include "platform/dir_search.h"
 #include "platform/file_io.h"
 #include "platform/path.h"
@@ -142,19 +143,21 @@ void discard_output(ConversionFiles* files) {
                            : platform::remove_file_below(option_values.mirror_dir,
                                                          files->below_mirror);
   if (removed)
-    std::printf("\nIncomplete output file %s removed", files->output_path.c_str());
+    std::printf("\nIncomplete output file %s removed",
+                platform::console_text(files->output_path).c_str());
   else
-    std::printf("\nIncomplete output file %s could not be removed", files->output_path.c_str());
+    std::printf("\nIncomplete output file %s could not be removed",
+                platform::console_text(files->output_path).c_str());
 }
 
 void report_write_failure(ConversionFiles* files) {
-  std::printf("\nCan't write output file %s", files->output_path.c_str());
+  std::printf("\nCan't write output file %s", platform::console_text(files->output_path).c_str());
   write_failed = true;
   discard_output(files);
 }
 
 void report_read_failure(ConversionFiles* files, const std::string& input_path) {
-  std::printf("\nCan't read input file %s", input_path.c_str());
+  std::printf("\nCan't read input file %s", platform::console_text(input_path).c_str());
   read_failed = true;
   discard_output(files);
 }
@@ -217,7 +220,7 @@ void alloc_conversion_buffers() {
 bool open_conversion(const std::string& input_path, ConversionFiles* files) {
   files->input = platform::open_input(input_path, settings.follow != 0);
   if (!files->input) {
-    std::printf("\nCan't open input file %s", input_path.c_str());
+    std::printf("\nCan't open input file %s", platform::console_text(input_path).c_str());
     read_failed = true;
     return false;
   }
@@ -233,7 +236,7 @@ bool open_conversion(const std::string& input_path, ConversionFiles* files) {
   }
   // The run's record is never replaced by a copy.
   if (is_manifest_path(files->output_path)) {
-    std::printf("\nCan't open output file %s", files->output_path.c_str());
+    std::printf("\nCan't open output file %s", platform::console_text(files->output_path).c_str());
     write_failed = true;
     close_input(files);
     return false;
@@ -244,7 +247,7 @@ bool open_conversion(const std::string& input_path, ConversionFiles* files) {
     files->output = platform::create_output_below(mirror, files->below_mirror, &existed,
                                                   &files->to_empty);
   if (!files->output) {
-    std::printf("\nCan't open output file %s", files->output_path.c_str());
+    std::printf("\nCan't open output file %s", platform::console_text(files->output_path).c_str());
     write_failed = true;
     close_input(files);
     return false;
@@ -255,7 +258,7 @@ bool open_conversion(const std::string& input_path, ConversionFiles* files) {
   // stream buffers in between), and a failed write shows at once.
   std::setvbuf(files->input, nullptr, _IONBF, 0);
   std::setvbuf(files->output, nullptr, _IONBF, 0);
-  std::printf("\ncreated:  %s", files->output_path.c_str());
+  std::printf("\ncreated:  %s", platform::console_text(files->output_path).c_str());
   return true;
 }
 

@@ -17,6 +17,7 @@
 #include "base/usage.h"
 #include "base/walk.h"
 #include "lib/generic7.h"
+#include "platform/charset.h"
 #include "platform/console.h"
 #include "platform/file_io.h"
 #include "platform/fs.h"
@@ -101,7 +102,11 @@ void answer_help_or_version(int argc, char** argv) {
   }
 }
 
-int run(int argc, char** argv) {
+int run(int given_argc, char** given_argv) {
+  // Every argument as UTF-8, the text of every name inside the program.
+  platform::Utf8Arguments utf8(given_argc, given_argv);
+  const int argc = utf8.argc();
+  char** argv = utf8.argv();
   platform::order_console_streams();
   std::string program = platform::program_path(argv[0]);
   std::vector<char*> args(argv, argv + argc);

@@ -7,6 +7,7 @@
 
 #include "base/exit_reason.h"
 #include "base/settings.h"
+#include "platform/charset.h"
 #include "platform/dir_search.h"
 #include "platform/file_io.h"
 #include "platform/path.h"
@@ -59,7 +60,8 @@ bool manifest_wanted() { return !manifest_path().empty(); }
 void open_manifest() {
   if (!manifest_wanted() || manifest.is_open()) return;
   if (!platform::digest_available()) {
-    std::printf("\nManifest not available in this build: %s", manifest_path().c_str());
+    std::printf("\nManifest not available in this build: %s",
+                platform::console_text(manifest_path()).c_str());
     end_run(ILLEGAL_OPTION);
   }
   // The accounting file is written through a buffer of its own: the two
@@ -68,7 +70,7 @@ void open_manifest() {
       option_values.acct_file != nullptr &&
       platform::same_path(manifest_path(), platform::full_path(option_values.acct_path));
   if (is_log || !manifest.open(manifest_path())) {
-    std::printf("\nCan't open manifest file %s", manifest_path().c_str());
+    std::printf("\nCan't open manifest file %s", platform::console_text(manifest_path()).c_str());
     end_run(WRITE_ERROR);
   }
   manifest_opened = true;
@@ -89,7 +91,7 @@ void record_in_manifest(FileDigests* digests, const std::string& input_path, boo
   if (copy_complete) add_line(&digests->copy, copy_path, &lines);
   if (lines.empty()) return;
   if (!manifest.append(lines.data(), lines.size())) {
-    std::printf("\nCan't write manifest file %s", manifest_path().c_str());
+    std::printf("\nCan't write manifest file %s", platform::console_text(manifest_path()).c_str());
     end_run(WRITE_ERROR);
   }
   ++files_recorded;
@@ -119,14 +121,16 @@ std::string sha256sum_line(const std::string& hex, const std::string& name,
 int close_manifest(int reason) {
   if (!manifest.is_open()) return reason;
   if (!manifest.close()) {
-    std::fprintf(stderr, "\nCan't write manifest file %s\n", manifest_path().c_str());
+    std::fprintf(stderr, "\nCan't write manifest file %s\n",
+                 platform::console_text(manifest_path()).c_str());
     if (reason == NORMAL_EXIT) reason = WRITE_ERROR;
   }
   platform::Sha256Digest digest;
   if (digest_of_file(manifest_path(), &digest)) {
     final_hex = platform::to_hex(digest);
   } else {
-    std::fprintf(stderr, "\nCan't read manifest file %s\n", manifest_path().c_str());
+    std::fprintf(stderr, "\nCan't read manifest file %s\n",
+                 platform::console_text(manifest_path()).c_str());
     if (reason == NORMAL_EXIT) reason = READ_ERROR;
   }
   return reason;

@@ -317,6 +317,10 @@ void start_write_out(std::FILE* file, std::uint64_t offset, std::uint64_t length
 #endif
 }
 
+std::FILE* open_file(const std::string& path, const char* mode) {
+  return std::fopen(path.c_str(), mode);
+}
+
 bool remove_file(const std::string& path) {
   PathAt at;
   return !path.empty() && resolve_path(path, &at) && unlinkat(at.dir, at.name.c_str(), 0) == 0;

@@ -1,5 +1,5 @@
-// Win32 directory search: find first / find next / find close with ANSI
-// names. The system matches the pattern (long and 8.3 names alike) and
+// Win32 directory search: find first / find next / find close with wide
+// names, handed out as UTF-8. The system matches the pattern (long and 8.3 names alike) and
 // gives the order; entries this run created are passed over.
 #include "platform/dir_search.h"
 
@@ -9,6 +9,7 @@
 #include <string>
 
 #include "platform/path.h"
+#include "platform/win32/wide_path.h"
 
 namespace platform {
 namespace {
@@ -32,7 +33,7 @@ class FindHandle {
   HANDLE handle_ = INVALID_HANDLE_VALUE;
 };
 
-bool is_dir_link(const WIN32_FIND_DATAA& data) {
+bool is_dir_link(const WIN32_FIND_DATAW& data) {
   // Symbolic links and junctions to directories are not entered, so that a
   // link cycle cannot trap a walk; other reparse points (such as cloud
   // placeholders) are ordinary directories.
@@ -44,7 +45,7 @@ bool is_dir_link(const WIN32_FIND_DATAA& data) {
 
 // A symbolic link to a file: the listing shows it as a file that is a
 // reparse point of the symbolic-link kind.
-bool is_file_link(const WIN32_FIND_DATAA& data) {
+bool is_file_link(const WIN32_FIND_DATAW& data) {
   const DWORD a = data.dwFileAttributes;
   return (a & FILE_ATTRIBUTE_DIRECTORY) == 0 && (a & FILE_ATTRIBUTE_REPARSE_POINT) != 0 &&
          data.dwReserved0 == IO_REPARSE_TAG_SYMLINK;
@@ -54,7 +55,7 @@ bool is_file_link(const WIN32_FIND_DATAA& data) {
 
 struct DirSearch::Impl {
   FindHandle handle;
-  WIN32_FIND_DATAA data;
+  WIN32_FIND_DATAW data;
   bool have_data = false;  // `data` holds an entry not yet handed out
   std::string full_dir;    // the searched directory, full, ending in '\'
   Links links = Links::kFollowToFiles;
@@ -65,14 +66,14 @@ struct DirSearch::Impl {
   bool advance(bool first_is_loaded) {
     bool loaded = first_is_loaded;
     for (;;) {
-      if (!loaded && !FindNextFileA(handle.get(), &data)) {
+      if (!loaded && !FindNextFileW(handle.get(), &data)) {
         if (GetLastError() != ERROR_NO_MORE_FILES) failure = SearchFailure::kUnreadable;
         return false;
       }
       loaded = false;
       if (is_dir_link(data)) continue;
       if ((data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0 &&
-          is_created_file(full_dir + data.cFileName)) {
+          is_created_file(full_dir + utf8_text(data.cFileName))) {
         continue;
       }
       return true;
@@ -122,7 +123,9 @@ bool DirSearch::start(const std::string& dir, const std::string& pattern, Links 
   close();
   impl_->links = links;
   std::string spec = dir + pattern;
-  HANDLE h = FindFirstFileA(spec.c_str(), &impl_->data);
+  const std::wstring wide_spec = wide_path(spec);
+  if (wide_spec.empty()) return fail(SearchFailure::kMissing);
+  HANDLE h = FindFirstFileW(wide_spec.c_str(), &impl_->data);
   if (h == INVALID_HANDLE_VALUE) return fail(failure_of(GetLastError()));
   impl_->handle.reset(h);
 
@@ -143,8 +146,8 @@ bool DirSearch::start(const std::string& dir, const std::string& pattern, Links 
 
 bool DirSearch::next(DirEntry* entry) {
   if (!impl_->have_data) return false;
-  const WIN32_FIND_DATAA& d = impl_->data;
-  entry->name = d.cFileName;
+  const WIN32_FIND_DATAW& d = impl_->data;
+  entry->name = utf8_text(d.cFileName);
   entry->is_dir = (d.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
   entry->is_link = impl_->links == Links::kNotFollowed && is_file_link(d);
   entry->size = entry->is_dir || entry->is_link

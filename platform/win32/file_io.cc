@@ -188,6 +188,12 @@ bool empty_output(std::FILE* file) {
 
 void start_write_out(std::FILE*, std::uint64_t, std::uint64_t) {}
 
+std::FILE* open_file(const std::string& path, const char* mode) {
+  const std::wstring wide = wide_path(path);
+  if (wide.empty()) return nullptr;
+  return _wfopen(wide.c_str(), wide_text(mode).c_str());
+}
+
 bool remove_file(const std::string& path) {
   const std::wstring wide = wide_path(path);
   return !path.empty() && !wide.empty() && DeleteFileW(wide.c_str()) != 0;

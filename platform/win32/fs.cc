@@ -16,8 +16,9 @@ namespace {
 constexpr DWORD kNoAttributes = INVALID_FILE_ATTRIBUTES;
 
 DWORD attributes(const std::string& path) {
-  if (path.empty()) return kNoAttributes;
-  return GetFileAttributesA(path.c_str());
+  const std::wstring wide = wide_path(path);
+  if (wide.empty()) return kNoAttributes;
+  return GetFileAttributesW(wide.c_str());
 }
 
 bool is_regular_file(const std::string& path) {
@@ -28,12 +29,12 @@ bool is_regular_file(const std::string& path) {
 // The root of the volume that holds `path` ("C:\", "\\server\share\", or a
 // mounted folder), ending in a backslash; empty when it cannot be had.
 std::string volume_root(const std::string& path) {
-  std::string full = full_path(path.empty() ? std::string(".") : path);
-  std::vector<char> buf(full.size() + MAX_PATH + 2);
-  if (!GetVolumePathNameA(full.c_str(), buf.data(), static_cast<DWORD>(buf.size()))) {
+  const std::wstring full = wide_text(full_path(path.empty() ? std::string(".") : path));
+  std::vector<wchar_t> buf(full.size() + MAX_PATH + 2);
+  if (!GetVolumePathNameW(full.c_str(), buf.data(), static_cast<DWORD>(buf.size()))) {
     return std::string();
   }
-  std::string root(buf.data());
+  std::string root = utf8_text(std::wstring(buf.data()));
   if (!root.empty() && root.back() != '\\') root += '\\';
   return root;
 }
@@ -42,13 +43,13 @@ std::string volume_root(const std::string& path) {
 bool volume_info(const std::string& path, std::string* fs_name, DWORD* serial) {
   std::string root = volume_root(path);
   if (root.empty()) return false;
-  char fs_buf[MAX_PATH + 1] = {0};
+  wchar_t fs_buf[MAX_PATH + 1] = {0};
   DWORD serial_number = 0;
-  if (!GetVolumeInformationA(root.c_str(), nullptr, 0, &serial_number, nullptr, nullptr, fs_buf,
-                             sizeof(fs_buf))) {
+  if (!GetVolumeInformationW(wide_text(root).c_str(), nullptr, 0, &serial_number, nullptr, nullptr,
+                             fs_buf, MAX_PATH + 1)) {
     return false;
   }
-  if (fs_name != nullptr) *fs_name = fs_buf;
+  if (fs_name != nullptr) *fs_name = utf8_text(std::wstring(fs_buf));
   if (serial != nullptr) *serial = serial_number;
   return true;
 }
@@ -79,11 +80,16 @@ bool file_identity(const std::string& path, FileIdentity* id) {
   return true;
 }
 
-bool make_directory(const std::string& path) { return CreateDirectoryA(path.c_str(), nullptr) != 0; }
+bool make_directory(const std::string& path) {
+  const std::wstring wide = wide_path(path);
+  return !wide.empty() && CreateDirectoryW(wide.c_str(), nullptr) != 0;
+}
 
 bool truncate_file(const std::string& path, std::uint64_t length) {
   if (length > static_cast<std::uint64_t>(INT64_MAX)) return false;
-  HANDLE h = CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+  const std::wstring wide = wide_path(path);
+  if (wide.empty()) return false;
+  HANDLE h = CreateFileW(wide.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                          OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (h == INVALID_HANDLE_VALUE) return false;
   LARGE_INTEGER pos;
@@ -97,7 +103,9 @@ bool disk_free_bytes(const std::string& root, std::uint64_t* bytes) {
   ULARGE_INTEGER available;
   ULARGE_INTEGER total;
   ULARGE_INTEGER total_free;
-  if (!GetDiskFreeSpaceExA(root.empty() ? nullptr : root.c_str(), &available, &total, &total_free)) {
+  const std::wstring wide_root = wide_text(root);
+  if (!GetDiskFreeSpaceExW(root.empty() ? nullptr : wide_root.c_str(), &available, &total,
+                           &total_free)) {
     return false;
   }
   // All free bytes of the volume, not only those this user may take.
@@ -121,12 +129,12 @@ bool volume_serial(const std::string& path, std::uint32_t* serial) {
 }
 
 bool computer_name(std::string* name) {
-  std::vector<char> buf(MAX_COMPUTERNAME_LENGTH + 1);
+  std::vector<wchar_t> buf(MAX_COMPUTERNAME_LENGTH + 1);
   for (int tries = 0; tries < 4; ++tries) {
     DWORD size = static_cast<DWORD>(buf.size());
-    if (GetComputerNameA(buf.data(), &size)) {
+    if (GetComputerNameW(buf.data(), &size)) {
       if (size == 0) return false;
-      *name = std::string(buf.data(), size);
+      *name = utf8_text(buf.data(), size);
       return true;
     }
     // Too small: `size` now holds the room needed.
@@ -153,13 +161,15 @@ bool find_help_file(const std::string& file_name, std::string* full) {
   std::string path_var;
   if (get_env("PATH", &path_var) && !path_var.empty()) dirs += ";" + path_var;
 
-  std::vector<char> buf(MAX_PATH + 1);
+  const std::wstring wide_dirs = wide_text(dirs);
+  const std::wstring wide_name = wide_text(file_name);
+  std::vector<wchar_t> buf(MAX_PATH + 1);
   for (int tries = 0; tries < 4; ++tries) {
-    DWORD n = SearchPathA(dirs.c_str(), file_name.c_str(), nullptr, static_cast<DWORD>(buf.size()),
-                          buf.data(), nullptr);
+    DWORD n = SearchPathW(wide_dirs.c_str(), wide_name.c_str(), nullptr,
+                          static_cast<DWORD>(buf.size()), buf.data(), nullptr);
     if (n == 0) return false;
     if (n < buf.size()) {
-      std::string found(buf.data(), n);
+      std::string found = utf8_text(buf.data(), n);
       // A directory of the same name is no help file.
       if (!is_regular_file(found)) return false;
       *full = found;

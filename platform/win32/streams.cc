@@ -50,17 +50,6 @@ class BackupReader {
   LPVOID context_ = nullptr;
 };
 
-// A UTF-16 name in the ANSI code page, whole.
-std::string ansi_text(const std::vector<wchar_t>& wide) {
-  if (wide.empty()) return std::string();
-  const int units = static_cast<int>(wide.size());
-  const int n = WideCharToMultiByte(CP_ACP, 0, wide.data(), units, nullptr, 0, nullptr, nullptr);
-  if (n <= 0) return std::string();
-  std::string text(static_cast<std::size_t>(n), '\0');
-  WideCharToMultiByte(CP_ACP, 0, wide.data(), units, &text[0], n, nullptr, nullptr);
-  return text;
-}
-
 }  // namespace
 
 StreamListing list_directory_streams(const std::string& dir, std::vector<StreamEntry>* streams) {
@@ -90,7 +79,7 @@ StreamListing list_directory_streams(const std::string& dir, std::vector<StreamE
       entry.size = static_cast<std::uint64_t>(header.Size.QuadPart);
       entry.name_length = header.dwStreamNameSize;
       name.resize(name_got / sizeof(wchar_t));
-      entry.name = ansi_text(name);
+      entry.name = utf8_text(name.data(), name.size());
       streams->push_back(std::move(entry));
     }
     if (header.Size.QuadPart > 0) reader.skip_stream_data();

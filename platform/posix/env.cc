@@ -1,4 +1,4 @@
-// Environment look-ups: the C run-time's environment serves both platforms.
+// Environment look-ups: the C run-time's environment, as the system gives it.
 #include <cstdlib>
 #include <string>
 
