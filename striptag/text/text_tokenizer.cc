@@ -189,12 +189,14 @@ void TextTokenizer::start_tag_name(unsigned char c, bool end_tag) {
   tag_name_.add(name_[0]);
 }
 
-void TextTokenizer::add_to_name(const unsigned char* p, std::size_t n) {
+const unsigned char* TextTokenizer::tag_name(const unsigned char* p, const unsigned char* end,
+                                             TextSink& sink) {
+  state_ = kTagName;
   TagName name = tag_name_;
   std::size_t length = name_length_;
   bool unknown = name_unknown_;
-  for (std::size_t i = 0; i < n; ++i) {
-    const unsigned char c = lower(p[i]);
+  for (; p < end && !kNameEnds.end[*p]; ++p) {
+    const unsigned char c = lower(*p);
     name.add(c);
     // A NUL (U+FFFD in a name) makes no name that means something here.
     if (length == kNameRoom || c == 0)
@@ -205,14 +207,6 @@ void TextTokenizer::add_to_name(const unsigned char* p, std::size_t n) {
   tag_name_ = name;
   name_length_ = length;
   name_unknown_ = unknown;
-}
-
-const unsigned char* TextTokenizer::tag_name(const unsigned char* p, const unsigned char* end,
-                                             TextSink& sink) {
-  state_ = kTagName;
-  const unsigned char* from = p;
-  while (p < end && !kNameEnds.end[*p]) ++p;
-  add_to_name(from, static_cast<std::size_t>(p - from));
   if (p == end) return p;
   if (*p == '>') {
     emit_tag(sink);

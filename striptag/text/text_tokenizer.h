@@ -83,7 +83,6 @@ class TextTokenizer {
   const unsigned char* text_run_of(const unsigned char* p, const unsigned char* end, bool markup,
                                    TextSink& sink);
   void start_tag_name(unsigned char c, bool end_tag);
-  void add_to_name(const unsigned char* p, std::size_t n);
   // The state kTagName: the name's bytes from `p` up to its end, and what
   // ends it. Returns where reading goes on.
   const unsigned char* tag_name(const unsigned char* p, const unsigned char* end,
