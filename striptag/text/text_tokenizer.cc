@@ -217,6 +217,36 @@ const unsigned char* TextTokenizer::tag_name(const unsigned char* p, const unsig
   return p + 1;
 }
 
+void TextTokenizer::common_reference(const unsigned char** at, const unsigned char* end,
+                                     TextSink& sink) {
+  // Each of these names ends with ';' and begins no longer name: read
+  // through the states, it is resolved at its ';' to its one character.
+  struct Common {
+    const char* name;
+    std::size_t length;
+    char32_t character;
+  };
+  static constexpr Common kAmp{"amp;", 4, '&'}, kLt{"lt;", 3, '<'}, kGt{"gt;", 3, '>'},
+      kNbsp{"nbsp;", 5, 0xA0}, kQuot{"quot;", 5, '"'};
+  const unsigned char* p = *at;
+  if (p == end) return;
+  const Common* common = nullptr;
+  switch (*p) {
+    case 'a': common = &kAmp; break;
+    case 'l': common = &kLt; break;
+    case 'g': common = &kGt; break;
+    case 'n': common = &kNbsp; break;
+    case 'q': common = &kQuot; break;
+    default: return;
+  }
+  if (static_cast<std::size_t>(end - p) < common->length ||
+      std::memcmp(p, common->name, common->length) != 0)
+    return;
+  emit_character(common->character, sink);
+  *at = p + common->length;
+  state_ = text_state_;
+}
+
 void TextTokenizer::begin_attributes() {
   if (capture_ || end_tag_ || name_unknown_) return;
   if (!is_name(name_, name_length_, "meta") && !is_name(name_, name_length_, "font") &&
@@ -538,6 +568,7 @@ void TextTokenizer::feed(const unsigned char* p, std::size_t length, TextSink& s
           text_state_ = state_;
           state_ = kCharRef;
           ++p;
+          common_reference(&p, end, sink);
           break;
         }
         ++p;

@@ -106,6 +106,10 @@ class TextTokenizer {
   void show_closed(const ForeignStack::Closed& closed, TextSink& sink);
   void look_at_meta();
   void resolve_named(TextSink& sink);
+  // After '&': a reference of the few that pages use most, whole before
+  // `end`, written and passed over (*at moved past it, the text state
+  // back); else nothing.
+  void common_reference(const unsigned char** at, const unsigned char* end, TextSink& sink);
   void emit_numeric(TextSink& sink);
   // "&#x" (or "&#X") that no digit followed, as text.
   void emit_hex_start(TextSink& sink);
