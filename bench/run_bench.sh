@@ -109,6 +109,7 @@ fi
 if [ -x "$bin/bench/removers_bench" ]; then
   "$bin/bench/removers_bench" --benchmark_repetitions=3 --benchmark_report_aggregates_only=true
   "$bin/bench/decoder_bench" --benchmark_repetitions=3 --benchmark_report_aggregates_only=true
+  "$bin/bench/text_bench" --benchmark_repetitions=3 --benchmark_report_aggregates_only=true
 else
   echo "bench: no micro-benchmarks (apt-get install libbenchmark-dev)"
 fi

@@ -21,6 +21,37 @@ bool begins_reference_name(const char* text, std::size_t length);
 /// is a prefix.
 const NamedReference* longest_reference(const char* text, std::size_t length);
 
+/// A reference name read one character at a time: the table entries whose
+/// names begin with the characters so far (a range of the sorted table,
+/// narrowed with each character), and the longest name among those
+/// beginnings. The same answers as begins_reference_name and
+/// longest_reference, without searching the whole table for each
+/// character.
+class ReferenceMatch {
+ public:
+  /// Forgets the characters read.
+  void reset() {
+    first_ = 0;
+    last_ = kNamedReferenceCount;
+    length_ = 0;
+    longest_ = nullptr;
+  }
+  /// Adds `c` when some name begins with the characters so far and `c`;
+  /// else returns false and keeps what was read.
+  bool add(char c);
+  /// The characters read.
+  std::size_t length() const { return length_; }
+  /// The longest name that is a beginning of the characters read, or
+  /// nullptr.
+  const NamedReference* longest() const { return longest_; }
+
+ private:
+  std::size_t first_ = 0;
+  std::size_t last_ = kNamedReferenceCount;
+  std::size_t length_ = 0;
+  const NamedReference* longest_ = nullptr;
+};
+
 /// The character a numeric reference with the value `number` stands for:
 /// 0, surrogates and values beyond U+10FFFF become U+FFFD; 0x80 to 0x9F
 /// are read as windows-1252 (&#128; is the euro sign) where that code page

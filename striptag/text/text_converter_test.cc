@@ -191,6 +191,10 @@ TEST(TextConversion, BlockEdgesAnywhere) {
       "<meta charset=koi8-r><p>\xF0\xD2\xC9\xD7\xC5\xD4</p>",
       "<meta charset=shift_jis><td>\x93\xFA\x96\x7B</td>",
       "<template><p>a</p></template><table><tr><td>1<td>2</table>",
+      // Runs longer than the 32 bytes scanned at a time.
+      "one two three four five six seven eight nine ten eleven twelve&amp;thirteen  fourteen"
+      "\r\nfifteen <b>sixteen</b> seventeen eighteen nineteen twenty twenty-one twenty-two\xC2"
+      "\xA0twenty-three twenty-four twenty-five twenty-six twenty-seven\0twenty-eight",
   };
   for (const std::string& page : pages) {
     const std::string whole = convert(page);

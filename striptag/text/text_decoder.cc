@@ -3,6 +3,10 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "striptag/text/char_refs.h"
 
 namespace {
@@ -44,7 +48,16 @@ int utf8_sequence(const unsigned char* p, std::size_t left) {
 std::size_t valid_utf8_prefix(const unsigned char* p, std::size_t length) {
   std::size_t i = 0;
   while (i < length) {
-    // ASCII, eight bytes at a time.
+    // ASCII, 32 bytes at a time where the vector unit is known, then
+    // eight.
+#if defined(__SSE2__)
+    while (i + 32 <= length) {
+      const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+      const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i + 16));
+      if (_mm_movemask_epi8(_mm_or_si128(low, high)) != 0) break;
+      i += 32;
+    }
+#endif
     while (i + 8 <= length) {
       std::uint64_t word;
       std::memcpy(&word, p + i, 8);

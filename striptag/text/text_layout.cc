@@ -1,5 +1,6 @@
 #include "striptag/text/text_layout.h"
 
+#include <cstdint>
 #include <cstring>
 
 namespace {
@@ -66,8 +67,9 @@ constexpr ElementKind kDropped = special(kind(false, false, ContentKind::kRawDro
 // text a reader sees, often markup itself. The void elements have no
 // content; "special" marks the elements the tree builder calls so.
 //
-// Sorted by name, byte by byte, for the binary search.
-const Entry kElements[] = {
+// In the order of their names (the table is looked up by a hash of the
+// name).
+constexpr Entry kElements[] = {
     {"address", kBlock},
     {"applet", special(kInline)},
     {"area", kVoid},
@@ -155,31 +157,67 @@ const Entry kElements[] = {
     {"xmp", kRawKept},
 };
 
-// Byte-wise order of a table name and `length` bytes of `name` (which may
-// hold any byte, NUL too).
-int compare(const char* entry, const char* name, std::size_t length) {
-  for (std::size_t i = 0; i < length; ++i) {
-    const auto e = static_cast<unsigned char>(entry[i]);
-    const auto n = static_cast<unsigned char>(name[i]);
-    if (e == 0) return -1;  // the entry is a beginning of the name
-    if (e != n) return e < n ? -1 : 1;
+constexpr std::size_t kElementCount = sizeof kElements / sizeof kElements[0];
+
+// The elements found by a hash of their names: FNV-1a into a table of
+// kSlots slots, a name's slot the first free one from its hash on. Every
+// lookup of a tag's name (several in a line of text) takes a hash and one
+// or two comparisons instead of a search of the sorted list.
+constexpr std::size_t kSlots = 256;
+static_assert(kElementCount < kSlots / 2, "the table stays at most half full");
+
+constexpr std::uint32_t name_hash(const char* name, std::size_t length) {
+  std::uint32_t hash = 2166136261u;
+  for (std::size_t i = 0; i < length; ++i)
+    hash = (hash ^ static_cast<unsigned char>(name[i])) * 16777619u;
+  return hash;
+}
+
+constexpr std::size_t name_length(const char* name) {
+  std::size_t n = 0;
+  while (name[n] != '\0') ++n;
+  return n;
+}
+
+struct Slots {
+  // The index in kElements plus one; 0 is a free slot.
+  unsigned char entry[kSlots];
+};
+
+constexpr Slots make_slots() {
+  Slots slots{};
+  for (std::size_t e = 0; e < kElementCount; ++e) {
+    const char* name = kElements[e].name;
+    std::size_t at = name_hash(name, name_length(name)) % kSlots;
+    while (slots.entry[at] != 0) at = (at + 1) % kSlots;
+    slots.entry[at] = static_cast<unsigned char>(e + 1);
   }
-  return entry[length] == '\0' ? 0 : 1;
+  return slots;
+}
+
+constexpr Slots kSlotTable = make_slots();
+
+bool same_name(const char* entry, const char* name, std::size_t length) {
+  // (The name may hold any byte, NUL too: the entry's end is checked after
+  // its bytes matched.)
+  std::size_t i = 0;
+  while (i < length && entry[i] != '\0' && entry[i] == name[i]) ++i;
+  return i == length && entry[length] == '\0';
 }
 
 }  // namespace
 
-ElementKind element_kind(const char* name, std::size_t length) {
-  std::size_t low = 0;
-  std::size_t high = sizeof kElements / sizeof kElements[0];
-  while (low < high) {
-    const std::size_t mid = (low + high) / 2;
-    const int c = compare(kElements[mid].name, name, length);
-    if (c == 0) return kElements[mid].kind;
-    if (c < 0)
-      low = mid + 1;
-    else
-      high = mid;
+const ElementKind& element_kind(const char* name, std::size_t length) {
+  return element_kind(name, length, name_hash(name, length));
+}
+
+const ElementKind& element_kind(const char* name, std::size_t length, std::uint32_t hash) {
+  static constexpr ElementKind kOrdinary;
+  std::size_t at = hash % kSlots;
+  for (;;) {
+    const unsigned e = kSlotTable.entry[at];
+    if (e == 0) return kOrdinary;
+    if (same_name(kElements[e - 1].name, name, length)) return kElements[e - 1].kind;
+    at = (at + 1) % kSlots;
   }
-  return ElementKind();
 }

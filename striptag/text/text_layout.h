@@ -5,6 +5,7 @@
 #define STRIPTAG_TEXT_LAYOUT_H_
 
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <string>
 
@@ -34,7 +35,10 @@ struct ElementKind {
 
 /// The kind of the element whose lower-case name is the `length` bytes of
 /// `name`; unknown names are ordinary inline elements.
-ElementKind element_kind(const char* name, std::size_t length);
+const ElementKind& element_kind(const char* name, std::size_t length);
+/// The same, given the FNV-1a hash of the name (32 bits, as TagName takes
+/// it): the tokenizer has it already.
+const ElementKind& element_kind(const char* name, std::size_t length, std::uint32_t hash);
 
 /// True for the characters that fold into one blank: tab, line feed, form
 /// feed, carriage return, space, and U+00A0 (no-break space, which indexers

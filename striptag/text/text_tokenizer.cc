@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "striptag/text/text_scan.h"
+
 enum TextTokenizer::State : unsigned char {
   kData,  // must be the first: a new tokenizer starts here
   kRcdata,
@@ -75,38 +77,29 @@ int hex_value(unsigned char c) {
   return -1;
 }
 
-// The bytes that end a run of plain text: white space, NUL, the first byte
-// of U+00A0 (and of the other characters from U+0080 to U+00BF), and in
-// markup '<' and '&', in raw text '<', in a CDATA section ']'.
-struct StopTable {
-  bool stop[256];
-};
-
-constexpr StopTable make_stops(bool lt, bool amp, bool bracket = false) {
-  StopTable t{};
-  t.stop[static_cast<unsigned char>(' ')] = true;
-  t.stop[static_cast<unsigned char>('\t')] = true;
-  t.stop[static_cast<unsigned char>('\n')] = true;
-  t.stop[static_cast<unsigned char>('\f')] = true;
-  t.stop[static_cast<unsigned char>('\r')] = true;
-  t.stop[0] = true;
-  t.stop[0xC2] = true;
-  if (lt) t.stop[static_cast<unsigned char>('<')] = true;
-  if (amp) t.stop[static_cast<unsigned char>('&')] = true;
-  if (bracket) t.stop[static_cast<unsigned char>(']')] = true;
-  return t;
-}
-
-constexpr StopTable kMarkupStops = make_stops(true, true);
-constexpr StopTable kRawStops = make_stops(true, false);
-constexpr StopTable kPlainStops = make_stops(false, false);
-constexpr StopTable kCdataStops = make_stops(false, false, true);
-
 constexpr char kCdataOpening[] = "[CDATA[";
 
-bool is_name(const unsigned char* name, std::size_t length, const char* word) {
+// Whether the `length` bytes of `name` are the literal `word` (its length
+// known where the call is compiled).
+template <std::size_t N>
+bool is_name(const unsigned char* name, std::size_t length, const char (&word)[N]) {
+  return length == N - 1 && std::memcmp(name, word, N - 1) == 0;
+}
+
+bool is_name_text(const unsigned char* name, std::size_t length, const char* word) {
   return std::strlen(word) == length && std::memcmp(name, word, length) == 0;
 }
+
+// The bytes that end a tag's name: white space, '/' and '>'.
+struct NameEnds {
+  bool end[256];
+};
+constexpr NameEnds make_name_ends() {
+  NameEnds t{};
+  for (const char c : {' ', '\t', '\n', '\f', '\r', '/', '>'}) t.end[static_cast<unsigned char>(c)] = true;
+  return t;
+}
+constexpr NameEnds kNameEnds = make_name_ends();
 
 constexpr unsigned char kScript[] = {'s', 'c', 'r', 'i', 'p', 't'};
 
@@ -128,26 +121,19 @@ void TextTokenizer::emit_ascii(const char* text, TextSink& sink) {
   emit_text(reinterpret_cast<const unsigned char*>(text), std::strlen(text), sink);
 }
 
-const unsigned char* TextTokenizer::text_run(const unsigned char* p, const unsigned char* end,
-                                             bool markup, TextSink& sink) {
-  const StopTable& table = state_ == kPlaintext ? kPlainStops
-                           : state_ == kRawKept ? kRawStops
-                           : state_ == kCdata   ? kCdataStops
-                                                : kMarkupStops;
-  const bool* stop = table.stop;
+template <unsigned char kExtra1, unsigned char kExtra2>
+const unsigned char* TextTokenizer::text_run_of(const unsigned char* p, const unsigned char* end,
+                                                bool markup, TextSink& sink) {
+  const text_scan::Stops& stops = text_scan::kStopsOf<kExtra1, kExtra2>;
   while (p < end) {
-    // Plain text, single blanks between words included.
-    const unsigned char* start = p;
-    for (;;) {
-      while (p < end && !stop[*p]) ++p;
-      if (p != start && p + 1 < end && *p == ' ' && !stop[p[1]]) {
-        p += 2;
-        continue;
-      }
-      break;
+    // Plain text, single blanks between words included (where it starts
+    // with a byte that stops, it is empty).
+    if (!stops.stop[*p]) {
+      const unsigned char* start = p;
+      p = text_scan::run_end<kExtra1, kExtra2>(start, end);
+      emit_text(start, static_cast<std::size_t>(p - start), sink);
+      if (p == end) break;
     }
-    if (p != start) emit_text(start, static_cast<std::size_t>(p - start), sink);
-    if (p == end) break;
     const unsigned char c = *p;
     if (is_space(c)) {
       emit_space(sink);
@@ -174,6 +160,23 @@ const unsigned char* TextTokenizer::text_run(const unsigned char* p, const unsig
   return p;
 }
 
+// The bytes that end a run of plain text besides white space, NUL and 0xC2
+// (text_scan.h): in markup '<' and '&', in raw text '<', in a CDATA
+// section ']'.
+const unsigned char* TextTokenizer::text_run(const unsigned char* p, const unsigned char* end,
+                                             bool markup, TextSink& sink) {
+  switch (state_) {
+    case kPlaintext:
+      return text_run_of<0, 0>(p, end, markup, sink);
+    case kRawKept:
+      return text_run_of<'<', 0>(p, end, markup, sink);
+    case kCdata:
+      return text_run_of<']', 0>(p, end, markup, sink);
+    default:
+      return text_run_of<'<', '&'>(p, end, markup, sink);
+  }
+}
+
 void TextTokenizer::start_tag_name(unsigned char c, bool end_tag) {
   end_tag_ = end_tag;
   self_closing_ = false;
@@ -186,15 +189,62 @@ void TextTokenizer::start_tag_name(unsigned char c, bool end_tag) {
   tag_name_.add(name_[0]);
 }
 
-void TextTokenizer::add_to_name(unsigned char c) {
-  c = lower(c);
-  tag_name_.add(c);
-  // A NUL (U+FFFD in a name) makes no name that means something here.
-  if (name_length_ == kNameRoom || c == 0) {
-    name_unknown_ = true;
-    return;
+const unsigned char* TextTokenizer::tag_name(const unsigned char* p, const unsigned char* end,
+                                             TextSink& sink) {
+  state_ = kTagName;
+  TagName name = tag_name_;
+  std::size_t length = name_length_;
+  bool unknown = name_unknown_;
+  for (; p < end && !kNameEnds.end[*p]; ++p) {
+    const unsigned char c = lower(*p);
+    name.add(c);
+    // A NUL (U+FFFD in a name) makes no name that means something here.
+    if (length == kNameRoom || c == 0)
+      unknown = true;
+    else
+      name_[length++] = c;
   }
-  name_[name_length_++] = c;
+  tag_name_ = name;
+  name_length_ = length;
+  name_unknown_ = unknown;
+  if (p == end) return p;
+  if (*p == '>') {
+    emit_tag(sink);
+  } else {
+    state_ = *p == '/' ? kSelfClosing : kBeforeAttrName;
+    begin_attributes();
+  }
+  return p + 1;
+}
+
+void TextTokenizer::common_reference(const unsigned char** at, const unsigned char* end,
+                                     TextSink& sink) {
+  // Each of these names ends with ';' and begins no longer name: read
+  // through the states, it is resolved at its ';' to its one character.
+  struct Common {
+    const char* name;
+    std::size_t length;
+    char32_t character;
+  };
+  static constexpr Common kAmp{"amp;", 4, '&'}, kLt{"lt;", 3, '<'}, kGt{"gt;", 3, '>'},
+      kNbsp{"nbsp;", 5, 0xA0}, kQuot{"quot;", 5, '"'};
+  const unsigned char* p = *at;
+  if (p == end) return;
+  const Common* common = nullptr;
+  switch (*p) {
+    case 'a': common = &kAmp; break;
+    case 'l': common = &kLt; break;
+    case 'g': common = &kGt; break;
+    case 'n': common = &kNbsp; break;
+    case 'q': common = &kQuot; break;
+    default: return;
+  }
+  if (static_cast<std::size_t>(end - p) < common->length ||
+      std::memcmp(p, common->name, common->length) != 0)
+    return;
+  emit_character(common->character, sink);
+  *at = p + common->length;
+  state_ = text_state_;
 }
 
 void TextTokenizer::begin_attributes() {
@@ -294,9 +344,10 @@ bool TextTokenizer::appropriate_end() const {
 void TextTokenizer::emit_tag(TextSink& sink) {
   state_ = kData;
   text_state_ = kData;
-  const ElementKind kind = name_unknown_ ? ElementKind()
-                                         : element_kind(reinterpret_cast<const char*>(name_),
-                                                        name_length_);
+  static constexpr ElementKind kOrdinary;
+  const ElementKind& kind = name_unknown_ ? kOrdinary
+                                          : element_kind(reinterpret_cast<const char*>(name_),
+                                                        name_length_, tag_name_.hash);
   // The end of raw or escapable text closes the element that holds it,
   // whatever else is open.
   if (closing_raw_) {
@@ -429,7 +480,7 @@ void TextTokenizer::html_start_inside_foreign(const ElementKind& kind) {
                                            "th",     "marquee", "object", "template",
                                            "button", "html"};
     for (const char* marker : kMarkers)
-      if (is_name(name_, name_length_, marker)) bits |= kOpenScopeMarker;
+      if (is_name_text(name_, name_length_, marker)) bits |= kOpenScopeMarker;
   }
   foreign_.push(tag_name_, bits);
 }
@@ -475,7 +526,7 @@ void TextTokenizer::html_tag(const ElementKind& kind, TextSink& sink) {
 }
 
 void TextTokenizer::resolve_named(TextSink& sink) {
-  const NamedReference* ref = longest_reference(ref_, ref_length_);
+  const NamedReference* ref = ref_match_.longest();
   if (ref == nullptr) {
     emit_ascii("&", sink);
     emit_text(reinterpret_cast<const unsigned char*>(ref_), ref_length_, sink);
@@ -513,13 +564,28 @@ void TextTokenizer::feed(const unsigned char* p, std::size_t length, TextSink& s
       case kPlaintext:
         p = text_run(p, end, state_ == kData, sink);
         if (p == end) break;
-        if (*p == '<') {
-          state_ = state_ == kData ? kTagOpen : kRawLessThan;
-        } else {
+        if (*p != '<') {
           text_state_ = state_;
           state_ = kCharRef;
+          ++p;
+          common_reference(&p, end, sink);
+          break;
         }
         ++p;
+        if (state_ != kData) {
+          state_ = kRawLessThan;
+          break;
+        }
+        // The name of a start or end tag that follows at once is read
+        // here, as the states kTagOpen and kEndTagOpen would begin it.
+        state_ = kTagOpen;
+        if (p < end && is_alpha(*p)) {
+          start_tag_name(*p, false);
+          p = tag_name(p + 1, end, sink);
+        } else if (end - p >= 2 && *p == '/' && is_alpha(p[1])) {
+          start_tag_name(p[1], true);
+          p = tag_name(p + 2, end, sink);
+        }
         break;
 
       case kTagOpen:
@@ -555,23 +621,7 @@ void TextTokenizer::feed(const unsigned char* p, std::size_t length, TextSink& s
         break;
 
       case kTagName:
-        for (; p < end; ++p) {
-          const unsigned char n = *p;
-          if (is_space(n)) {
-            state_ = kBeforeAttrName;
-            begin_attributes();
-          } else if (n == '/') {
-            state_ = kSelfClosing;
-            begin_attributes();
-          } else if (n == '>') {
-            emit_tag(sink);
-          } else {
-            add_to_name(n);
-            continue;
-          }
-          ++p;
-          break;
-        }
+        p = tag_name(p, end, sink);
         break;
 
       case kBeforeAttrName:
@@ -970,7 +1020,8 @@ void TextTokenizer::feed(const unsigned char* p, std::size_t length, TextSink& s
 
       // Character references, in a page's text and in escapable text.
       case kCharRef:
-        if (is_alnum(c) && begins_reference_name(reinterpret_cast<const char*>(p), 1)) {
+        ref_match_.reset();
+        if (is_alnum(c) && ref_match_.add(static_cast<char>(c))) {
           ref_[0] = static_cast<char>(c);
           ref_length_ = 1;
           state_ = kNamedRef;
@@ -987,7 +1038,7 @@ void TextTokenizer::feed(const unsigned char* p, std::size_t length, TextSink& s
       case kNamedRef:
         if ((is_alnum(c) || c == ';') && ref_length_ < kLongestReferenceName) {
           ref_[ref_length_] = static_cast<char>(c);
-          if (begins_reference_name(ref_, ref_length_ + 1)) {
+          if (ref_match_.add(static_cast<char>(c))) {
             ++ref_length_;
             ++p;
             if (c == ';') resolve_named(sink);

@@ -77,8 +77,16 @@ class TextTokenizer {
   // that start something else.
   const unsigned char* text_run(const unsigned char* p, const unsigned char* end, bool markup,
                                 TextSink& sink);
+  // The same for the state whose runs the bytes kExtra1 and kExtra2 end
+  // besides white space, NUL and 0xC2 (text_scan.h).
+  template <unsigned char kExtra1, unsigned char kExtra2>
+  const unsigned char* text_run_of(const unsigned char* p, const unsigned char* end, bool markup,
+                                   TextSink& sink);
   void start_tag_name(unsigned char c, bool end_tag);
-  void add_to_name(unsigned char c);
+  // The state kTagName: the name's bytes from `p` up to its end, and what
+  // ends it. Returns where reading goes on.
+  const unsigned char* tag_name(const unsigned char* p, const unsigned char* end,
+                                TextSink& sink);
   // The tag's attributes are read for the tags that need them.
   void begin_attributes();
   void begin_attribute_name();
@@ -98,6 +106,10 @@ class TextTokenizer {
   void show_closed(const ForeignStack::Closed& closed, TextSink& sink);
   void look_at_meta();
   void resolve_named(TextSink& sink);
+  // After '&': a reference of the few that pages use most, whole before
+  // `end`, written and passed over (*at moved past it, the text state
+  // back); else nothing.
+  void common_reference(const unsigned char** at, const unsigned char* end, TextSink& sink);
   void emit_numeric(TextSink& sink);
   // "&#x" (or "&#X") that no digit followed, as text.
   void emit_hex_start(TextSink& sink);
@@ -142,6 +154,7 @@ class TextTokenizer {
   // A character reference being read.
   char ref_[kLongestReferenceName + 1] = {};
   std::size_t ref_length_ = 0;
+  ReferenceMatch ref_match_;
   std::uint32_t number_ = 0;
   char hex_mark_ = 'x';
 

@@ -1,0 +1,89 @@
+// The runs of plain text found 32 bytes at a time against the byte loop:
+// a byte of every kind at every position of two windows, alone and after a
+// blank (whose fate the byte after it decides), with the run starting at,
+// before and on it, and the piece ending at, just past and well past it.
+#include "striptag/text/text_scan.h"
+
+#include <gtest/gtest.h>
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+namespace {
+
+using text_scan::run_end_portable;
+
+// Every byte that stops a run in some state, one that stops in none
+// (vertical tab), a letter, a high byte and the blank.
+const unsigned char kBytes[] = {' ',  '\t', '\n', '\v', '\f', '\r', 0,   0xC2,
+                                0xA0, '<',  '&',  ']',  'a',  0x80, 0xFF};
+
+template <unsigned char kExtra1, unsigned char kExtra2>
+void expect_runs_of_the_byte_loop() {
+  const text_scan::Stops& stops = text_scan::kStopsOf<kExtra1, kExtra2>;
+  // Letters alone, and words of two letters with single blanks between.
+  const std::string texts[] = {std::string(100, 'x'), [] {
+                                 std::string s;
+                                 while (s.size() < 100) s += "ab ";
+                                 return s.substr(0, 100);
+                               }()};
+  for (const std::string& text : texts) {
+    for (std::size_t at = 0; at < 70; ++at) {
+      for (const unsigned char byte : kBytes) {
+        for (const bool after_blank : {false, true}) {
+          std::vector<unsigned char> page(text.begin(), text.end());
+          page[at] = after_blank ? ' ' : byte;
+          if (after_blank) page[at + 1] = byte;
+          for (const std::size_t start : {std::size_t{0}, std::size_t{1}, at}) {
+            for (const std::size_t length : {at + 1, at + 2, at + 3, std::size_t{33},
+                                             std::size_t{64}, std::size_t{65}, page.size()}) {
+              if (start >= length || length > page.size()) continue;
+              const unsigned char* begin = page.data() + start;
+              const unsigned char* end = page.data() + length;
+              const auto wide = text_scan::run_end<kExtra1, kExtra2>(begin, end) - page.data();
+              const auto bytewise = run_end_portable(begin, begin, end, stops) - page.data();
+              ASSERT_EQ(wide, bytewise)
+                  << "byte " << int{byte} << " at " << at << (after_blank ? " after a blank" : "")
+                  << ", run from " << start << ", piece of " << length << " in \"" << text
+                  << "\"";
+            }
+          }
+        }
+      }
+    }
+  }
+}
+
+TEST(TextScan, RunsMatchTheByteLoopInEveryState) {
+  expect_runs_of_the_byte_loop<'<', '&'>();  // markup
+  expect_runs_of_the_byte_loop<'<', 0>();    // raw text
+  expect_runs_of_the_byte_loop<']', 0>();    // CDATA
+  expect_runs_of_the_byte_loop<0, 0>();      // plain text
+}
+
+// What a run is, on the byte loop that the wide scan must match.
+TEST(TextScan, ARunKeepsSingleBlanksBetweenPlainBytes) {
+  struct Case {
+    const char* what;
+    std::string text;
+    std::size_t end;
+  } const cases[] = {
+      {"words with single blanks", "ab cd ef<", 8},
+      {"two blanks end it", "ab  cd", 2},
+      {"a blank before a line end ends it", "ab \r\ncd", 2},
+      {"a blank before a reference ends it", "ab &amp;", 2},
+      {"a blank cannot begin it", " ab", 0},
+      {"a blank at the piece's end ends it", "ab ", 2},
+      {"a no-break space ends it", "ab\xC2\xA0", 2},
+      {"other bytes from 0x80 do not", "caf\xC3\xA9 \xE6\x97\xA5<", 9},
+  };
+  const text_scan::Stops& stops = text_scan::kStopsOf<'<', '&'>;
+  for (const Case& c : cases) {
+    const auto* p = reinterpret_cast<const unsigned char*>(c.text.data());
+    EXPECT_EQ(static_cast<std::size_t>(run_end_portable(p, p, p + c.text.size(), stops) - p), c.end)
+        << c.what;
+  }
+}
+
+}  // namespace
