@@ -24,9 +24,14 @@ inline bool equal_folded(const char* a, const char* b, std::size_t n) {
   return true;
 }
 
+// (The rest of a needle is short: a call to memcmp would cost more.)
 template <bool kFold>
 inline bool equal_bytes(const char* a, const char* b, std::size_t n) {
-  return kFold ? equal_folded(a, b, n) : std::memcmp(a, b, n) == 0;
+  if (kFold) return equal_folded(a, b, n);
+  for (std::size_t i = 0; i < n; ++i) {
+    if (a[i] != b[i]) return false;
+  }
+  return true;
 }
 
 // A byte c matches a needle byte when (c | mask) == value. Folding, the
@@ -67,17 +72,29 @@ std::size_t find_32(const char* data, std::size_t size, std::string_view needle,
                                        _mm_cmpeq_epi8(_mm_or_si128(second, mask1), value1));
     return static_cast<std::uint32_t>(_mm_movemask_epi8(both));
   };
+  // The first match among the starts i to i + 31 whose bit is set.
+  const auto first_of = [&](std::size_t i, std::uint32_t bits) {
+    for (; bits != 0; bits &= bits - 1) {
+      const std::size_t k = i + static_cast<std::size_t>(__builtin_ctz(bits));
+      if (equal_bytes<kFold>(data + k + 2, needle.data() + 2, needle.size() - 2)) return k;
+    }
+    return npos;
+  };
   std::size_t i = *at;
   // Starts i to i + 31 lie before `end`, so their second bytes (up to
   // i + 32) lie inside the text.
-  while (end - i >= 32) {
-    std::uint32_t bits = starts(data + i) | starts(data + i + 16) << 16;
-    while (bits != 0) {
-      const std::size_t k = i + static_cast<std::size_t>(__builtin_ctz(bits));
-      if (equal_bytes<kFold>(data + k + 2, needle.data() + 2, needle.size() - 2)) return k;
-      bits &= bits - 1;
-    }
-    i += 32;
+  for (; end - i >= 32; i += 32) {
+    const std::size_t k = first_of(i, starts(data + i) | starts(data + i + 16) << 16);
+    if (k != npos) return k;
+  }
+  // Fewer than 32 starts are left: the last 32 starts of the text are
+  // tested once more, those already tested left out, when the text has
+  // that many.
+  if (i < end && end >= 32) {
+    const std::size_t last = end - 32;
+    const std::uint32_t tested = (std::uint32_t{1} << (i - last)) - 1;
+    *at = end;
+    return first_of(last, (starts(data + last) | starts(data + last + 16) << 16) & ~tested);
   }
   *at = i;
   return npos;
