@@ -171,22 +171,35 @@ TEST(BlockWriter, EveryByteInOrderWhateverTheSizes) {
   EXPECT_EQ(got, want);
 }
 
+// A stream opened for reading, which takes no writes, on an empty file
+// that is removed with it.
+class ReadOnlyStream {
+ public:
+  explicit ReadOnlyStream(const char* name)
+      : path_(std::filesystem::temp_directory_path() / name) {
+    std::FILE* make = std::fopen(path_.string().c_str(), "wb");
+    if (make != nullptr) std::fclose(make);
+    file_ = std::fopen(path_.string().c_str(), "rb");
+  }
+  ~ReadOnlyStream() {
+    if (file_ != nullptr) std::fclose(file_);
+    std::filesystem::remove(path_);
+  }
+  std::FILE* get() const { return file_; }
+
+ private:
+  std::filesystem::path path_;
+  std::FILE* file_ = nullptr;
+};
+
 TEST(BlockWriter, AFailedWriteIsKept) {
-  // A stream opened for reading takes no writes.
-  const std::filesystem::path path =
-      std::filesystem::temp_directory_path() / "sift_io_test_block_writer";
-  std::FILE* make = std::fopen(path.string().c_str(), "wb");
-  ASSERT_NE(make, nullptr);
-  std::fclose(make);
-  std::FILE* f = std::fopen(path.string().c_str(), "rb");
-  ASSERT_NE(f, nullptr);
-  BlockWriter writer(f);
+  ReadOnlyStream f("sift_io_test_block_writer");
+  ASSERT_NE(f.get(), nullptr);
+  BlockWriter writer(f.get());
   writer.append(std::string(BlockWriter::kBlockSize + 1, 'x'));
   EXPECT_TRUE(writer.failed());
   writer.append("more");
   EXPECT_FALSE(writer.flush());
-  std::fclose(f);
-  std::filesystem::remove(path);
 }
 
 // All the bytes of a stream, from its start.
@@ -256,23 +269,14 @@ TEST(BlockWriter, OnAThreadAnEarlierOutputIsEmptiedFirst) {
 }
 
 TEST(BlockWriter, OnAThreadAFailedWriteIsReported) {
-  const std::filesystem::path path =
-      std::filesystem::temp_directory_path() / "sift_io_test_block_writer_thread";
-  std::FILE* make = std::fopen(path.string().c_str(), "wb");
-  ASSERT_NE(make, nullptr);
-  std::fclose(make);
-  std::FILE* f = std::fopen(path.string().c_str(), "rb");
-  ASSERT_NE(f, nullptr);
-  {
-    BlockWriter writer(f);
-    writer.write_on_thread(false);
-    writer.append(std::string(2 * BlockWriter::kBehindSize + 1, 'x'));
-    EXPECT_TRUE(writer.failed());  // seen when the second block is handed over
-    writer.append("more");
-    EXPECT_FALSE(writer.flush());
-  }
-  std::fclose(f);
-  std::filesystem::remove(path);
+  ReadOnlyStream f("sift_io_test_block_writer_thread");
+  ASSERT_NE(f.get(), nullptr);
+  BlockWriter writer(f.get());
+  writer.write_on_thread(false);
+  writer.append(std::string(2 * BlockWriter::kBehindSize + 1, 'x'));
+  EXPECT_TRUE(writer.failed());  // seen when the second block is handed over
+  writer.append("more");
+  EXPECT_FALSE(writer.flush());
 }
 
 TEST(ForEachPiece, LinesAreCutIntoPiecesOfTheLimit) {
