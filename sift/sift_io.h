@@ -230,7 +230,7 @@ bool read_list_file(const std::string& path, const std::function<bool(std::FILE*
 /// stream has no buffer of its own (BlockWriter writes whole blocks).
 /// With `to_empty`, a file of a single name reused in place may keep its
 /// old bytes for now (`*to_empty` says so): BlockWriter::write_on_thread
-/// empties it, and a failure exit that cannot remove it empties it.
+/// empties it; a failure exit before that empties it before removing it.
 std::FILE* create_sift_output(const std::string& input, std::string* path,
                               TextEncoding encoding = TextEncoding::kBytes,
                               bool* to_empty = nullptr);
