@@ -4,13 +4,14 @@
 # before each timing (the warm-up run makes them) and a sync before it;
 # then checks every copy against the byte-at-a-time remover. Times colsift
 # and repsift against the grep floor (`grep -v -i -F metadata:` writing a
-# file) in the same way and shows their peak memory. Last, the
-# micro-benchmarks.
+# file) in pairs run in turn, a sync before each timing, and shows the
+# median ratio and their peak memory. Last, the micro-benchmarks.
 #   usage: run_bench.sh <build-dir>
 #   BENCH_DIR   where the corpus lives (default <build-dir>/bench-corpus)
 #   BENCH_SCALE corpus size (1 = 400 MB tree, 400 MB file, 100,000 files,
 #               three 1 GB inputs of the sift programs)
-#   BENCH_RUNS  timed runs per command (default 5)
+#   BENCH_RUNS  timed runs per command of STRIPTAG's part (default 5)
+#   BENCH_PAIRS timed pairs of a sift program and its floor (default 7)
 #   BENCH_PARTS what to time: "striptag", "sift" or both (the default)
 #   BENCH_DOCS  a folder of real HTML pages (*.html), for example an HTML
 #               manual: copied into the corpus folder and timed too (with
@@ -80,17 +81,43 @@ if wants striptag; then
   "$bin/bench/check_outputs" "${checked[@]}"
 fi
 
-# A sift program against the grep floor on one input; standard output and
-# the error stream (the carriage-return notices) go to /dev/null. Both
-# replace the output of their previous run: a sync before every timing
-# keeps the write-back of that output out of the next one.
+# A sift program against the grep floor on one input, in pairs: the
+# program, then the floor, a sync before each timing, and the ratio of each
+# pair; the median ratio is the figure (with the lowest and highest), since
+# a shared machine changes speed between runs more than the two differ.
+# Standard output and the error stream (the carriage-return notices) go to
+# /dev/null. Both replace the output of their previous run: the sync keeps
+# the write-back of that output out of the next timing. A first pair, not
+# counted, makes the outputs.
+#   BENCH_PAIRS  pairs timed per input (default 7)
+pairs=${BENCH_PAIRS:-7}
+# The median of the numbers given, one a line.
+median() { sort -g | awk '{ v[NR] = $1 } END { printf "%.3f", (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 time_sift() {
   local name=$1 program=$2 input=$3 second=$4
-  echo "== $name"
-  hyperfine --style basic --warmup 1 --runs "$runs" --prepare sync \
-    --export-json "$build/bench-$name.json" \
-    -n "$program" "'$bin/$program' '$input' '$second' >/dev/null 2>&1" \
-    -n grep-floor "LC_ALL=C grep -v -i -F metadata: '$input' >'$input.grep'"
+  local i t0 t1 t2 t3 own floor
+  local log=$build/bench-$name.pairs
+  echo "== $name ($program / grep floor, $pairs pairs)"
+  : >"$log"
+  for ((i = 0; i <= pairs; ++i)); do
+    sync
+    t0=$EPOCHREALTIME
+    "$bin/$program" "$input" "$second" >/dev/null 2>&1
+    t1=$EPOCHREALTIME
+    sync
+    t2=$EPOCHREALTIME
+    LC_ALL=C grep -v -i -F metadata: "$input" >"$input.grep"
+    t3=$EPOCHREALTIME
+    ((i == 0)) && continue
+    own=$(awk -v a="$t0" -v b="$t1" 'BEGIN { printf "%.3f", b - a }')
+    floor=$(awk -v a="$t2" -v b="$t3" 'BEGIN { printf "%.3f", b - a }')
+    echo "$own $floor" | awk '{ printf "%s %s %.3f\n", $1, $2, $1 / $2 }' | tee -a "$log" |
+      awk -v i="$i" -v p="$program" '{ printf "  pair %d: %s %.2f s, grep %.2f s, ratio %.2f\n", i, p, $1, $2, $3 }'
+  done
+  printf '%s: median ratio %.2fx (lowest %.2fx, highest %.2fx); medians %.2f s and %.2f s\n' "$name" \
+    "$(cut -d' ' -f3 "$log" | median)" "$(cut -d' ' -f3 "$log" | sort -g | head -1)" \
+    "$(cut -d' ' -f3 "$log" | sort -g | tail -1)" "$(cut -d' ' -f1 "$log" | median)" \
+    "$(cut -d' ' -f2 "$log" | median)" | tee "$build/bench-$name.txt"
   if [ -x /usr/bin/time ]; then
     /usr/bin/time -o "$build/bench-$name.mem" -f "$name: peak memory %M KiB" \
       "$bin/$program" "$input" "$second" >/dev/null 2>&1 || true

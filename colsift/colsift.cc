@@ -134,7 +134,8 @@ int sift(int argc, char** argv, std::string* input_path) {
   // matched as UTF-8, and so are the strings typed for it.
   const TextEncoding encoding = reader.encoding();
   std::string output;
-  std::FILE* out = create_sift_output(input, &output, encoding);
+  bool to_empty = false;
+  std::FILE* out = create_sift_output(input, &output, encoding, &to_empty);
 
   if (field_file) {
     std::printf("\n%s contains\n\n", platform::console_text(second).c_str());
@@ -158,6 +159,7 @@ int sift(int argc, char** argv, std::string* input_path) {
   // queued and written before the next progress line.
   BlockWriter writer(out);
   writer.begin_text(encoding);
+  writer.write_on_thread(to_empty);
   std::uint64_t count = 0;
   char* record = &line[0];
   std::size_t size = line.size();

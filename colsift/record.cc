@@ -4,6 +4,10 @@
 #include <cstring>
 #include <string_view>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "platform/path.h"
 #include "sift/fold.h"
 #include "sift/sift_io.h"
@@ -39,10 +43,22 @@ std::size_t find_last(const char* p, std::size_t n, char c) {
 }
 
 // Replaces every carriage return of the `n` bytes at `p` by a blank;
-// returns how many there were.
+// returns how many there were. A record holds several: they are found 16
+// bytes at a time where the processor has SSE2, by memchr after that.
 std::size_t blank_crs(char* p, std::size_t n) {
   std::size_t crs = 0;
   char* const end = p + n;
+#if defined(__SSE2__)
+  const __m128i cr = _mm_set1_epi8('\r');
+  for (; end - p >= 16; p += 16) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    unsigned bits = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, cr)));
+    for (; bits != 0; bits &= bits - 1) {
+      p[__builtin_ctz(bits)] = ' ';
+      ++crs;
+    }
+  }
+#endif
   while (p < end) {
     p = static_cast<char*>(std::memchr(p, '\r', static_cast<std::size_t>(end - p)));
     if (p == nullptr) break;

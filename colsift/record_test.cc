@@ -100,6 +100,33 @@ TEST(SiftRecord, CarriageReturnsFromBeforeTheLastTab) {
   EXPECT_EQ(crs, 1u);
 }
 
+// Carriage returns are found 16 bytes at a time, the rest byte by byte:
+// one, two or a run of them at every position of metadata fields of every
+// length around those blocks are blanked and counted, in both modes.
+TEST(SiftRecord, CarriageReturnsAtEveryPositionOfTheScan) {
+  SiftSettings cr_only;
+  cr_only.cr_only = true;
+  for (std::size_t length = 1; length <= 70; ++length) {
+    for (std::size_t at = 0; at < length; ++at) {
+      for (const std::size_t run : {1, 2, 17}) {
+        std::string meta(length, 'm');
+        std::string blanked = meta;
+        std::size_t want = 0;
+        for (std::size_t k = at; k < length && k < at + run; ++k, ++want) {
+          meta[k] = '\r';
+          blanked[k] = ' ';
+        }
+        const std::string line = "name\t" + meta + "\n";
+        const std::string out = "name\t" + blanked + "\n";
+        std::size_t crs = 0;
+        ASSERT_EQ(sift(SiftSettings(), 1, line, &crs), out) << length << " " << at << " " << run;
+        ASSERT_EQ(crs, want) << length << " " << at << " " << run;
+        ASSERT_EQ(sift(cr_only, 1, "\r" + line), " " + out) << length << " " << at << " " << run;
+      }
+    }
+  }
+}
+
 TEST(SiftRecord, CarriageReturnOnlyMode) {
   SiftSettings s = one_field("A:", LabelMode::kKeepLabel);
   s.cr_only = true;

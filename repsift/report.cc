@@ -31,11 +31,14 @@ void sift_into(const std::vector<std::string>& requests, bool all_mode, std::str
   const std::size_t length = (!line.empty() && line.back() == '\n') ? line.size() - 1 : line.size();
   const std::string_view text(line.data(), length);
   // Most lines are settled by their first two bytes: "Me" or "<b" in
-  // either case.
-  const bool maybe = text.size() >= 9 && (((text[0] | 0x20) == 'm' && (text[1] | 0x20) == 'e') ||
-                                          (text[0] == '<' && (text[1] | 0x20) == 'b'));
-  if (!maybe || (!begins_folded(text, "Metadata:") && !begins_folded(text, "<b>Metadata:</b>")) ||
-      begins_folded(text, "Metadata: *")) {
+  // either case. A metadata line begins with "Metadata:" not followed by
+  // " *", or with "<b>Metadata:</b>", in either case.
+  const bool plain = text.size() >= 9 && (text[0] | 0x20) == 'm' && (text[1] | 0x20) == 'e';
+  const bool bold = text.size() >= 9 && text[0] == '<' && (text[1] | 0x20) == 'b';
+  const bool metadata =
+      plain ? begins_folded(text, "Metadata:") && !begins_folded(text, "Metadata: *")
+            : bold && begins_folded(text, "<b>Metadata:</b>");
+  if (!metadata) {
     out->append(line.data(), line.size());
     return;
   }
@@ -53,8 +56,7 @@ void sift_into(const std::vector<std::string>& requests, bool all_mode, std::str
       pos = br + 4;
     }
   } else {
-    const std::string_view prefix =
-        begins_folded(text, "<b>") ? "<B>Metadata:</B> " : "Metadata: ";
+    const std::string_view prefix = bold ? "<B>Metadata:</B> " : "Metadata: ";
     for (const std::string& request : requests) {
       const std::size_t f = find_folded(text, request);
       if (f == npos) continue;

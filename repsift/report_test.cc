@@ -28,6 +28,8 @@ TEST(SiftLine, RequestedItems) {
        "<B>Metadata:</B> Title: Report<br><B>Metadata:</B> Pages: 3<br>\n"},
       {"plain line", title_pages, "Metadata: Author: Ann<br>Pages: 3<br>\n",
        "Metadata: Pages: 3<br>\n"},
+      {"bold line in capitals", title_pages, "<B>METADATA:</B> Pages: 3<br>\n",
+       "<B>Metadata:</B> Pages: 3<br>\n"},
       {"items in request order", {"pages", "author"}, "Metadata: Author: Ann<br>Pages: 3<br>\n",
        "Metadata: Pages: 3<br>Metadata: Author: Ann<br>\n"},
       {"nothing found gives an empty line", {"Title"}, "METADATA: Author: Ann<BR>\n", "\n"},
@@ -56,6 +58,8 @@ TEST(SiftLine, OtherLinesUnchanged) {
       "METADATA: * no metadata\n",
       "metadata: *<br>\n",
       "<b>Metadata</b> x<br>\n",
+      "<bR>Metadata: Author: Ann\n",
+      "Meta\n",
       "last line without line end",
   };
   for (const std::string& line : lines) {

@@ -77,7 +77,8 @@ int sift(int argc, char** argv, std::string* input_path) {
   }
 
   std::string output;
-  std::FILE* out = create_sift_output(input, &output, encoding);
+  bool to_empty = false;
+  std::FILE* out = create_sift_output(input, &output, encoding, &to_empty);
 
   if (strings_file) {
     std::printf("\n%s contains\n\n", platform::console_text(second).c_str());
@@ -89,6 +90,7 @@ int sift(int argc, char** argv, std::string* input_path) {
   // Each line is sifted where the reader holds it.
   BlockWriter writer(out);
   writer.begin_text(encoding);
+  writer.write_on_thread(to_empty);
   char* line = nullptr;
   std::size_t size = 0;
   LineReader::Status status;

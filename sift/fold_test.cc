@@ -75,6 +75,54 @@ TEST(FindFolded, AgreesWithAPlainSearch) {
   }
 }
 
+// The searches test 32 starts at a time, then the last 32 starts again,
+// then 8 at a time, then one by one: a needle (in its own case or the
+// other) at every position of texts of every length around those windows,
+// with decoys before it that share only its first byte or its first two,
+// searched from every position up to it.
+TEST(FindFolded, AgreesWithAPlainSearchAtEveryPositionOfTheWindows) {
+  const auto other_case = [](std::string s) {
+    for (char& c : s) {
+      if ((c | 0x20) >= 'a' && (c | 0x20) <= 'z') c = static_cast<char>(c ^ 0x20);
+    }
+    return s;
+  };
+  for (const std::string needle : {"Ab", "aB:", "<bR>", "last printed:"}) {
+    const std::string decoys[] = {needle.substr(0, 1) + "\x01.", needle.substr(0, 2) + "\x01"};
+    for (std::size_t length = needle.size(); length <= 100; ++length) {
+      for (std::size_t at = 0; at + needle.size() <= length; ++at) {
+        std::string text(length, '.');
+        for (std::size_t d = 0; d + 3 <= at; d += 5) text.replace(d, 3, decoys[(d / 5) % 2]);
+        text.replace(at, needle.size(), at % 2 == 0 ? needle : other_case(needle));
+        for (std::size_t from = 0; from <= at + 1; from += (from < 40 ? 1 : 7)) {
+          ASSERT_EQ(find_folded(text, needle, from), find_folded_plainly(text, needle, from))
+              << "text \"" << text << "\" needle \"" << needle << "\" from " << from;
+          ASSERT_EQ(find_exact(text, needle, from), std::string_view(text).find(needle, from))
+              << "text \"" << text << "\" needle \"" << needle << "\" from " << from;
+        }
+      }
+    }
+  }
+}
+
+TEST(FindExact, AgreesWithStringFindOnRandomTexts) {
+  const std::string alphabet = "aAbB<>;:\xe1\xc1";
+  std::mt19937 rng(12);
+  const auto random_text = [&](std::size_t n) {
+    std::string s;
+    for (std::size_t i = 0; i < n; ++i) s += alphabet[rng() % alphabet.size()];
+    return s;
+  };
+  for (int round = 0; round < 20000; ++round) {
+    const std::string text = random_text(rng() % 150);
+    const std::string needle = random_text(rng() % 5);
+    const std::size_t from = rng() % (text.size() + 2);
+    const std::size_t want = from > text.size() ? npos : std::string_view(text).find(needle, from);
+    ASSERT_EQ(find_exact(text, needle, from), want)
+        << "text \"" << text << "\" needle \"" << needle << "\" from " << from;
+  }
+}
+
 TEST(FindExact, CaseMattersAndFromPastEndFails) {
   EXPECT_EQ(find_exact("Author: ann", "author:"), npos);
   EXPECT_EQ(find_exact("x;author:", "author:", 1), 2u);

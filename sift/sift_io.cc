@@ -11,6 +11,7 @@
 #include "platform/console.h"
 #include "platform/file_io.h"
 #include "platform/path.h"
+#include "sift/write_behind.h"
 
 namespace {
 
@@ -19,6 +20,9 @@ volatile std::sig_atomic_t interrupted = 0;
 // The output while it is being written; removed by the failure exits.
 std::FILE* open_output = nullptr;
 std::string open_output_path;
+// It still holds the bytes of an earlier output, and no writer has taken
+// over the emptying.
+bool open_output_to_empty = false;
 
 // The notices queued for the error stream (queue_notice).
 char notice_block[1 << 16];
@@ -28,8 +32,17 @@ std::size_t notice_used = 0;
 // removed, and standard output says so.
 void discard_output() {
   flush_notices();
-  if (open_output != nullptr) std::fclose(open_output);
+  // The writing thread ends first (emptying the file if it was to), so
+  // that nothing writes to the stream once it is closed.
+  WriteBehind::stop_active();
+  if (open_output != nullptr) {
+    // Old bytes must not pass for this run's output, should the removal
+    // fail.
+    if (open_output_to_empty) platform::empty_output(open_output);
+    std::fclose(open_output);
+  }
   open_output = nullptr;
+  open_output_to_empty = false;
   if (open_output_path.empty()) return;
   if (platform::remove_file(open_output_path))
     std::printf("\nIncomplete output file %s removed",
@@ -175,18 +188,48 @@ void BlockWriter::append_across(const char* data, std::size_t n) {
 }
 
 void BlockWriter::write_block(bool last) {
-  const char* data = block_.data();
-  std::size_t size = used_;
+  if (behind_started_) {
+    if (!behind_.put(block_.data(), used_, last)) failed_ = true;
+    block_.swap(spare_);  // filled while the other is written
+  } else if (!failed_ && !write_out(block_.data(), used_, last)) {
+    failed_ = true;
+  }
+  used_ = 0;
+}
+
+bool BlockWriter::write_out(const char* data, std::size_t size, bool last) {
   if (encoder_) {
-    encoder_->encode(block_.data(), used_, last, &encoded_);
+    encoder_->encode(data, size, last, &encoded_);
     data = encoded_.data();
     size = encoded_.size();
   }
-  if (!failed_ && size > 0 &&
-      (std::fwrite(data, 1, size, file_) != size || std::ferror(file_)))
-    failed_ = true;
-  used_ = 0;
+  const bool ok = size == 0 || (std::fwrite(data, 1, size, file_) == size && !std::ferror(file_));
   encoded_.clear();
+  if (!ok || !write_out_early_) return ok;
+  // A file emptied and written again is written out to disk when it is
+  // closed, and the close waits for that: the write-out is started a few
+  // megabytes at a time instead, in whole 64 KiB pieces.
+  constexpr std::uint64_t kStep = 4u << 20;
+  constexpr std::uint64_t kPiece = 64u << 10;
+  written_ += size;
+  if (written_ - out_from_ >= kStep) {
+    const std::uint64_t to = written_ / kPiece * kPiece;
+    platform::start_write_out(file_, out_from_, to - out_from_);
+    out_from_ = to;
+  }
+  return true;
+}
+
+void BlockWriter::write_on_thread(bool empty_first) {
+  block_.resize(kBehindSize);
+  spare_.resize(kBehindSize);
+  if (encoder_) encoded_.reserve(4 * kBehindSize + 16);
+  write_out_early_ = empty_first;
+  behind_.start([this](const char* data, std::size_t size,
+                       bool last) { return write_out(data, size, last); },
+                file_, empty_first);
+  behind_started_ = true;
+  if (empty_first) open_output_to_empty = false;  // the writing thread empties it
 }
 
 void BlockWriter::begin_text(TextEncoding encoding) {
@@ -203,6 +246,8 @@ void BlockWriter::begin_text(TextEncoding encoding) {
 
 bool BlockWriter::flush(int last_byte) {
   write_block(true);
+  if (behind_started_ && !behind_.finish()) failed_ = true;
+  behind_started_ = false;
   if (last_byte >= 0 && !failed_) {
     const char byte = static_cast<char>(last_byte);
     if (std::fwrite(&byte, 1, 1, file_) != 1 || std::ferror(file_)) failed_ = true;
@@ -303,17 +348,21 @@ bool read_list_file(const std::string& path, const std::function<bool(std::FILE*
 }
 
 std::FILE* create_sift_output(const std::string& input, std::string* path,
-                              TextEncoding encoding) {
+                              TextEncoding encoding, bool* to_empty) {
   *path = sift_output_name(input);
   // Text mode: the platform's own line end (the UTF-16 writer makes its own).
   bool existed = false;
-  std::FILE* out = platform::create_output(*path, !is_utf16(encoding), &existed);
+  std::FILE* out = platform::create_output(*path, !is_utf16(encoding), &existed, to_empty);
   if (out == nullptr) {
     std::printf("nCan't create/open output filename %s", platform::console_text(*path).c_str());
     std::exit(1);
   }
+  // The writer hands over whole blocks: a stream buffer would only copy
+  // them once more.
+  std::setvbuf(out, nullptr, _IONBF, 0);
   open_output = out;
   open_output_path = *path;
+  open_output_to_empty = to_empty != nullptr && *to_empty;
   std::printf("\nOutput file  %s\n\n", platform::console_text(*path).c_str());
   return out;
 }
@@ -356,6 +405,11 @@ int finish_sift_run(std::FILE* in, std::FILE* out, const std::string& output) {
   flush_notices();
   std::fclose(in);
   open_output = nullptr;  // closed here, with its last write checked
+  if (open_output_to_empty && !platform::empty_output(out)) {
+    std::fclose(out);
+    exit_write_failed(output);
+  }
+  open_output_to_empty = false;
   if (std::fclose(out) != 0) exit_write_failed(output);
   open_output_path.clear();
   if (std::fflush(stdout) != 0 || std::ferror(stdout)) {

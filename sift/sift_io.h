@@ -6,6 +6,7 @@
 #define SIFT_SIFT_IO_H_
 
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <functional>
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include "sift/text_encoding.h"
+#include "sift/write_behind.h"
 
 /// Reads a file opened in binary mode line by line, as text mode reads it
 /// on Windows: a CR LF pair becomes one LF, a lone CR is data. A line is
@@ -81,11 +83,13 @@ class LineReader {
 
 /// Collects the output of a sift program and writes it to `file` in whole
 /// blocks of kBlockSize bytes (the last one shorter), so that the file
-/// receives few, large writes whatever the length of the records.
-/// begin_text writes the text in the encoding of the input.
+/// receives few, large writes whatever the length of the records; after
+/// write_on_thread, in blocks of kBehindSize written on a thread of their
+/// own. begin_text writes the text in the encoding of the input.
 class BlockWriter {
  public:
   static constexpr std::size_t kBlockSize = 1 << 16;
+  static constexpr std::size_t kBehindSize = 1 << 19;
 
   explicit BlockWriter(std::FILE* file);
   BlockWriter(const BlockWriter&) = delete;
@@ -107,6 +111,16 @@ class BlockWriter {
   /// binary mode). Called before anything is appended.
   void begin_text(TextEncoding encoding);
 
+  /// From now on the blocks are written by a WriteBehind, the record loop
+  /// filling one while the other is written (memory: two blocks of
+  /// kBehindSize). With `empty_first` the file still holds the bytes of an
+  /// earlier output (create_sift_output's `to_empty`): the writing thread
+  /// empties it first and, as the system writes such a file out when it is
+  /// closed, starts that write-out as the text comes. A failed write shows
+  /// in failed() at the next block; flush() waits for every write. Called
+  /// after begin_text, before anything is appended.
+  void write_on_thread(bool empty_first);
+
   /// Writes what the block holds, then `last_byte` as it is unless it is
   /// -1 (the odd last byte of a UTF-16 input). The text ends here. False
   /// when this or an earlier write failed; after a failure nothing more is
@@ -117,7 +131,11 @@ class BlockWriter {
 
  private:
   void append_across(const char* data, std::size_t n);
+  // Hands the block over (behind) or writes it (write_out).
   void write_block(bool last = false);
+  // Encodes and writes `size` bytes; false when the write failed. On the
+  // writing thread after write_on_thread.
+  bool write_out(const char* data, std::size_t size, bool last);
 
   std::FILE* file_;
   std::vector<char> block_;
@@ -125,6 +143,15 @@ class BlockWriter {
   bool failed_ = false;
   std::unique_ptr<Utf16Encoder> encoder_;
   std::string encoded_;  // a block as UTF-16 (the mark before the first)
+  // Written on a thread: the block being written while block_ fills.
+  std::vector<char> spare_;
+  WriteBehind behind_;
+  bool behind_started_ = false;
+  // The write-out started early (an emptied file): bytes written, and
+  // where the write-out not yet started begins.
+  bool write_out_early_ = false;
+  std::uint64_t written_ = 0;
+  std::uint64_t out_from_ = 0;
 };
 
 /// Queues `times` copies of the `n` bytes at `text` for the error stream.
@@ -199,9 +226,14 @@ bool read_list_file(const std::string& path, const std::function<bool(std::FILE*
 /// replacing whatever stands at that name without writing through it
 /// (a link to the input included), and reports it ("\nOutput file  %s\n\n");
 /// when it cannot be created, reports that and ends the process with 1.
-/// Until finish_sift_run, every failure exit below removes it again.
+/// Until finish_sift_run, every failure exit below removes it again. The
+/// stream has no buffer of its own (BlockWriter writes whole blocks).
+/// With `to_empty`, a file of a single name reused in place may keep its
+/// old bytes for now (`*to_empty` says so): BlockWriter::write_on_thread
+/// empties it; a failure exit before that empties it before removing it.
 std::FILE* create_sift_output(const std::string& input, std::string* path,
-                              TextEncoding encoding = TextEncoding::kBytes);
+                              TextEncoding encoding = TextEncoding::kBytes,
+                              bool* to_empty = nullptr);
 
 /// Ends the process with 1 when an interrupt signal has arrived, removing
 /// the unfinished output.

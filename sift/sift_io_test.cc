@@ -171,22 +171,112 @@ TEST(BlockWriter, EveryByteInOrderWhateverTheSizes) {
   EXPECT_EQ(got, want);
 }
 
+// A stream opened for reading, which takes no writes, on an empty file
+// that is removed with it.
+class ReadOnlyStream {
+ public:
+  explicit ReadOnlyStream(const char* name)
+      : path_(std::filesystem::temp_directory_path() / name) {
+    std::FILE* make = std::fopen(path_.string().c_str(), "wb");
+    if (make != nullptr) std::fclose(make);
+    file_ = std::fopen(path_.string().c_str(), "rb");
+  }
+  ~ReadOnlyStream() {
+    if (file_ != nullptr) std::fclose(file_);
+    std::filesystem::remove(path_);
+  }
+  std::FILE* get() const { return file_; }
+
+ private:
+  std::filesystem::path path_;
+  std::FILE* file_ = nullptr;
+};
+
 TEST(BlockWriter, AFailedWriteIsKept) {
-  // A stream opened for reading takes no writes.
-  const std::filesystem::path path =
-      std::filesystem::temp_directory_path() / "sift_io_test_block_writer";
-  std::FILE* make = std::fopen(path.string().c_str(), "wb");
-  ASSERT_NE(make, nullptr);
-  std::fclose(make);
-  std::FILE* f = std::fopen(path.string().c_str(), "rb");
-  ASSERT_NE(f, nullptr);
-  BlockWriter writer(f);
+  ReadOnlyStream f("sift_io_test_block_writer");
+  ASSERT_NE(f.get(), nullptr);
+  BlockWriter writer(f.get());
   writer.append(std::string(BlockWriter::kBlockSize + 1, 'x'));
   EXPECT_TRUE(writer.failed());
   writer.append("more");
   EXPECT_FALSE(writer.flush());
-  std::fclose(f);
-  std::filesystem::remove(path);
+}
+
+// All the bytes of a stream, from its start.
+std::string contents(std::FILE* f) {
+  std::fflush(f);
+  std::rewind(f);
+  std::string all;
+  char buffer[4096];
+  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, f)) > 0;) all.append(buffer, n);
+  return all;
+}
+
+// Written on a thread, the file gets the bytes that a writer on the
+// caller's thread writes, in every encoding, whatever the sizes of the
+// pieces and wherever the ends of the blocks cut a character.
+TEST(BlockWriter, OnAThreadTheSameBytesAsDirectly) {
+  const std::size_t k = BlockWriter::kBehindSize;
+  std::string pattern;
+  while (pattern.size() < 3 * k) pattern += "ab\xE2\x82\xAC\n\xF0\x9F\x98\x80";
+  const TextEncoding encodings[] = {TextEncoding::kBytes, TextEncoding::kUtf8,
+                                    TextEncoding::kUtf16Le, TextEncoding::kUtf16Be};
+  for (const TextEncoding encoding : encodings) {
+    std::string direct;
+    for (const bool thread : {false, true}) {
+      std::FILE* f = std::tmpfile();
+      ASSERT_NE(f, nullptr);
+      {
+        BlockWriter writer(f);
+        writer.begin_text(encoding);
+        if (thread) writer.write_on_thread(false);
+        std::size_t at = 0;
+        for (const std::size_t n : {std::size_t{1}, std::size_t{7}, k - 5, std::size_t{3}, k,
+                                    2 * k + 3, std::size_t{100}}) {
+          writer.append(pattern.data() + at % k, n);
+          at += n;
+        }
+        EXPECT_TRUE(writer.flush('Q'));
+      }
+      const std::string written = contents(f);
+      std::fclose(f);
+      if (!thread)
+        direct = written;
+      else
+        EXPECT_EQ(written, direct) << "encoding " << static_cast<int>(encoding);
+    }
+  }
+}
+
+// An earlier output at the name is emptied on the writing thread before
+// anything is written to it, whether or not anything is.
+TEST(BlockWriter, OnAThreadAnEarlierOutputIsEmptiedFirst) {
+  for (const std::string text : {"", "new\n"}) {
+    std::FILE* f = std::tmpfile();
+    ASSERT_NE(f, nullptr);
+    const std::string old(3 * BlockWriter::kBehindSize, 'o');
+    std::fwrite(old.data(), 1, old.size(), f);
+    std::rewind(f);
+    {
+      BlockWriter writer(f);
+      writer.write_on_thread(true);
+      writer.append(text);
+      EXPECT_TRUE(writer.flush());
+    }
+    EXPECT_EQ(contents(f), text);
+    std::fclose(f);
+  }
+}
+
+TEST(BlockWriter, OnAThreadAFailedWriteIsReported) {
+  ReadOnlyStream f("sift_io_test_block_writer_thread");
+  ASSERT_NE(f.get(), nullptr);
+  BlockWriter writer(f.get());
+  writer.write_on_thread(false);
+  writer.append(std::string(2 * BlockWriter::kBehindSize + 1, 'x'));
+  EXPECT_TRUE(writer.failed());  // seen when the second block is handed over
+  writer.append("more");
+  EXPECT_FALSE(writer.flush());
 }
 
 TEST(ForEachPiece, LinesAreCutIntoPiecesOfTheLimit) {

@@ -235,6 +235,27 @@ TEST_F(ColsiftTest, LongRecordsStayWhole) {
                "big.doc\t1\t 7\tNotes: " + filler + "; Pages: 7\n"));
 }
 
+// The output is written in blocks on a thread of its own: over an earlier,
+// longer output at its name, an output of several blocks and a short one
+// each hold exactly their own rows.
+TEST_F(ColsiftTest, AnEarlierOutputIsReplacedWhole) {
+  const std::string row =
+      "a.doc\t12\t 2011-02-02\tAuthor: Ann; Last Printed: 2011-02-02; Pages: 3\n";
+  for (const int records : {30000, 1}) {
+    std::string bytes = kHeader;
+    std::string want = "Name\tSize\tLast Printed:-Metadata\tMetadata\n";
+    for (int i = 0; i < records; ++i) {
+      bytes += kRecord;
+      want += row;
+    }
+    const std::string in = input("list.txt", bytes);
+    write_file(dir_ / "list_tmp.txt", std::string(3 << 20, 'o'));
+    const auto r = colsift({in, "Last Printed:"});
+    EXPECT_EQ(r.exit_code, 0) << records;
+    EXPECT_EQ(read_file(dir_ / "list_tmp.txt"), nl(want)) << records;
+  }
+}
+
 TEST_F(ColsiftTest, CaseRuleComesFromTheProgramName) {
   // A copy named in capitals ignores case in the first search of a string.
   const fs::path exe(COLSIFT_EXE);

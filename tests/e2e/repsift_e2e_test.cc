@@ -170,6 +170,26 @@ TEST_F(RepsiftTest, MarkersAcrossTheReadBlocks) {
   }
 }
 
+// The output is written in blocks on a thread of its own: over an earlier,
+// longer output at its name, an output of several blocks and a short one
+// each hold exactly their own lines.
+TEST_F(RepsiftTest, AnEarlierOutputIsReplacedWhole) {
+  for (const int files : {40000, 1}) {
+    std::string bytes;
+    std::string want;
+    for (int i = 0; i < files; ++i) {
+      bytes += "<p>x\r\nMetadata: Author: A<br>Pages: 3<br>\r\n";
+      want += "<p>x\nMetadata: Pages: 3<br>\n";
+    }
+    const std::string in = dir_ / "many.htm";
+    write_file(in, bytes);
+    write_file(dir_ / "many_tmp.htm", std::string(3 << 20, 'o'));
+    const auto r = repsift({in, "pages"});
+    EXPECT_EQ(r.exit_code, 0) << files;
+    EXPECT_EQ(read_file(dir_ / "many_tmp.htm"), nl(want)) << files;
+  }
+}
+
 TEST_F(RepsiftTest, LongMetadataLinesStayWhole) {
   // Items far beyond 32,000 characters are found, and nothing of the long
   // line gets through unfiltered.
