@@ -40,7 +40,10 @@ constexpr std::size_t kOutputAreaSize = kLastHandOver + kBlocksPerTransfer * kOu
 
 // Every thread that converts (the main thread of a run of one job at a
 // time, each worker of a parallel run) has buffers and helpers of its own:
-// what is below is per thread.
+// what is below is per thread. A worker keeps the reader and the writer:
+// its file is read and written as the main thread's would be (the same
+// manifest lines for a copy cut short, among others), they start only for
+// a file longer than a block, and they wait on the disk, not the cores.
 thread_local std::unique_ptr<unsigned char[]> input_block;
 thread_local std::unique_ptr<unsigned char[]> output_block;
 // The second output area: one is written behind while the other is filled.
@@ -57,9 +60,9 @@ thread_local WriteBehind* write_behind = nullptr;
 
 // Shares each group of blocks of a long file with the converting thread
 // (from the group's back while that thread takes from its front), where
-// the blocks convert independently; made and kept like the reader. (Not on
-// the workers of a parallel run: there the other workers keep the cores
-// busy.)
+// the blocks convert independently; made and kept like the reader. (On a
+// worker of a parallel run only while no other worker converts: the other
+// workers keep the cores busy.)
 thread_local SecondConverter* second_converter = nullptr;
 
 // The digests of the file under way, for the manifest; made with the first
@@ -72,14 +75,24 @@ thread_local std::unique_ptr<FileDigests> file_digests;
 // standard output.
 thread_local ConversionReport* current_report = nullptr;
 
-// Set when a parallel run ends: every worker stops between two blocks as
-// the interrupt makes it stop.
+// Set by the main thread when a parallel run is interrupted or ends: every
+// worker stops between two blocks as the interrupt makes the main thread
+// stop. (Workers never look at the signal's flag, which is the main
+// thread's: they take no signal.)
 std::atomic<bool> conversions_interrupted{false};
 
-// The interrupt signal, or the end of a parallel run.
+// The interrupt signal (on the main thread), or the interrupt or the end of
+// a parallel run (on a worker).
 bool stop_wanted() {
-  return break_requested != 0 || conversions_interrupted.load(std::memory_order_relaxed);
+  if (current_report != nullptr) return conversions_interrupted.load(std::memory_order_relaxed);
+  return break_requested != 0;
 }
+
+// Files being converted on workers just now. A worker takes the second
+// converter only while its file is the only one: a long file alone in a
+// parallel run (one big file, the last of a tree) is converted on two
+// cores as in a run of one job, and files side by side leave it out.
+std::atomic<int> conversions_under_way{0};
 
 // Thrown on a worker when a conversion stopped for the interrupt; caught
 // where the worker took up the file.
@@ -145,11 +158,15 @@ std::size_t remove_markup(const unsigned char* block, std::size_t length,
   return remove_html(block, length, settings.width, &state->html, out);
 }
 
-// True when the text of a block depends on nothing before it: HTML removal
-// without a line width (readable text and XML removal carry state from
-// block to block, and so does the column of a line width).
+// True when the blocks in hand are shared with the second converter: the
+// text of a block depends on nothing before it (HTML removal without a
+// line width; readable text and XML removal carry state from block to
+// block, and so does the column of a line width), and no other worker
+// converts beside this one.
 bool blocks_convert_apart() {
-  return current_report == nullptr && settings.text == 0 && settings.noxml == 0 && settings.width <= 0;
+  const bool alone =
+      current_report == nullptr || conversions_under_way.load(std::memory_order_relaxed) == 1;
+  return alone && settings.text == 0 && settings.noxml == 0 && settings.width <= 0;
 }
 
 // Reads until `want` bytes are in or the input ends or fails; sets *ended
@@ -548,11 +565,13 @@ void convert_file_reported(const std::string& dir, const std::string& name,
                            ConversionReport* report) {
   // A file whose turn comes after the interrupt is not touched, as the
   // walk of one file at a time would not have come to it.
+  current_report = report;
   if (stop_wanted()) {
     report->interrupted = true;
+    current_report = nullptr;
     return;
   }
-  current_report = report;
+  conversions_under_way.fetch_add(1);
   try {
     alloc_conversion_buffers();
     const std::string input_path = dir + name;
@@ -566,6 +585,7 @@ void convert_file_reported(const std::string& dir, const std::string& name,
   } catch (const std::bad_alloc&) {
     report->out_of_memory = true;
   }
+  conversions_under_way.fetch_sub(1);
   current_report = nullptr;
 }
 

@@ -1,6 +1,7 @@
 #include "striptag/jobs.h"
 
 #include <algorithm>
+#include <chrono>
 #include <condition_variable>
 #include <cstdio>
 #include <deque>
@@ -16,6 +17,8 @@
 #include "base/run_state.h"
 #include "base/settings.h"
 #include "base/walk.h"
+#include "lib/generic7.h"
+#include "platform/console.h"
 #include "platform/dir_search.h"
 #include "striptag/convert.h"
 #include "striptag/manifest.h"
@@ -48,6 +51,9 @@ struct Job {
 class Workers {
  public:
   explicit Workers(int count) {
+    // The interrupt is taken by the main thread alone, which stops the
+    // workers (interrupt_conversions): they never see the signal's flag.
+    const platform::InterruptsHeldBack held;
     for (int i = 0; i < count; ++i) std::thread([this] { work(); }).detach();
   }
 
@@ -59,9 +65,13 @@ class Workers {
     work_ready_.notify_one();
   }
 
+  // Waits for `job`; meanwhile an interrupt is passed on to the workers,
+  // which stop between two blocks, so that the wait ends soon.
   void wait_until_done(Job* job) {
     std::unique_lock<std::mutex> lock(mutex_);
-    job_done_.wait(lock, [job] { return job->done; });
+    while (!job_done_.wait_for(lock, std::chrono::milliseconds(20), [job] { return job->done; })) {
+      if (break_requested) interrupt_conversions();
+    }
   }
 
  private:
@@ -138,6 +148,9 @@ void convert_file(const std::string& dir, const std::string& name) {
     return;
   }
   if (!workers) workers = new Workers(jobs);
+  // (An interrupt that came since the walk last looked reaches the
+  // workers before this file does.)
+  if (break_requested) interrupt_conversions();
   while (outstanding.size() >= kJobsPerWorker * static_cast<std::size_t>(jobs))
     make_oldest_known(false);
   std::unique_ptr<Job> job(new Job);

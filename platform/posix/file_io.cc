@@ -175,12 +175,14 @@ int open_tree_level(int parent, const std::string& name, bool make) {
 }
 
 // The directory of the last output made below a root, kept open: the
-// copies of one directory are made one after the other.
+// copies of one directory are made one after the other. One per thread:
+// the workers of a parallel run each make their own copies.
 struct TreeDir {
   std::string root;
   std::string dir;  // below root
   int fd = -1;
-} g_tree_dir;
+};
+thread_local TreeDir g_tree_dir;
 
 // A descriptor of the directory `dir` (relative, parts divided by the
 // separator) below `root`, level by level from the root; made as needed
