@@ -26,7 +26,7 @@
 namespace {
 
 // The default stops here: every worker keeps buffers of its own (about
-// 5 MB), and the disk, not the processors, is the limit long before.
+// 4.5 MB), and the disk, not the processors, is the limit long before.
 constexpr int kMaxDefaultJobs = 64;
 
 // Files handed over and not yet made known, per worker: enough that a
