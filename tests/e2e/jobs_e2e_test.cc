@@ -107,7 +107,7 @@ Outcome run_on_fresh_tree(const TempDir& t, const std::string& jobs,
                           const std::string& prefix, bool permissions) {
   const std::string root = t / "tree";
   e2e::shell("chmod -R u+rwX " + quoted(root) + " 2>/dev/null; rm -rf " + quoted(root) + " " +
-             quoted(t / "run.log") + " " + quoted(t / "m.sha256"));
+             quoted(t / "run.log") + " " + quoted(t / "m.sha256") + " " + quoted(t / "copies"));
   make_tree(root, permissions);
   std::vector<std::string> args = {"-.ini", "-r", "-1", t / "run.log", "--jobs=" + jobs};
   if (program_makes_digests()) args.push_back("--manifest=" + target_path(t / "m.sha256"));
@@ -124,7 +124,7 @@ Outcome run_on_fresh_tree(const TempDir& t, const std::string& jobs,
   outcome.log = std::regex_replace(fixed_times(read_file(t / "run.log")),
                                    std::regex("--jobs=[0-9]+"), "--jobs=J");
   outcome.manifest = read_file(t / "m.sha256");
-  outcome.copies = copies_in(root);
+  outcome.copies = copies_in(root) + copies_in(t / "copies");
   return outcome;
 }
 
@@ -144,17 +144,24 @@ TEST(Jobs, ParallelRunShowsWhatARunOfOneJobShows) {
     const char* what;
     std::vector<std::string> options;
     bool merge;
+    bool beside;  // the copies beside their inputs (one of them blocked)
   } rows[] = {
-      {"the list of copies and the summary apart", {}, false},
-      {"with -o stdout, both streams in one", {"-o", "stdout"}, true},
-      {"with a line width", {"-w", "30"}, false},
-      {"readable text", {"--text"}, false},
+      {"the list of copies and the summary apart", {}, false, true},
+      {"with -o stdout, both streams in one", {"-o", "stdout"}, true, true},
+      {"with a line width", {"-w", "30"}, false, true},
+      {"readable text", {"--text"}, false, true},
+      {"XML removal", {"--noxml"}, false, true},
+      {"every copy below a mirror directory, made as the copies come",
+       {"--mirror=" + target_path(t / "copies")}, false, false},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.what);
     const Outcome one = run_on_fresh_tree(t, "1", row.options, row.merge, prefix, permissions);
-    EXPECT_EQ(one.exit_code, 8) << one.out;
-    EXPECT_NE(one.out.find("Can't open output file"), std::string::npos) << one.out;
+    EXPECT_NE(one.copies.find("deep.htm.ttx:\n"), std::string::npos) << one.copies;
+    if (row.beside) {
+      EXPECT_EQ(one.exit_code, 8) << one.out;
+      EXPECT_NE(one.out.find("Can't open output file"), std::string::npos) << one.out;
+    }
     if (permissions) {
       EXPECT_NE(one.out.find("Can't open input file"), std::string::npos) << one.out;
       EXPECT_NE(one.out.find("Can't read directory"), std::string::npos) << one.out;
