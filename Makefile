@@ -4,6 +4,7 @@ BUILD_SAN  ?= build-san
 BUILD_WIN  ?= build-win32
 BUILD_FUZZ ?= build-fuzz
 BUILD_BARE ?= build-bare
+BUILD_TSAN ?= build-tsan
 JOBS       ?= 2
 CMAKE_ARGS ?=
 # make install: where the suite goes (DESTDIR, when set, is put in front).
@@ -18,7 +19,7 @@ FUZZ_TARGETS ?=
 MAKEFLAGS += --no-print-directory
 CONFIGURE  = cmake --log-level=WARNING -S .
 
-.PHONY: all build test test-deps test-normal test-sanitize test-bare test-windows fuzz bench \
+.PHONY: all build test test-deps test-normal test-sanitize test-tsan test-bare test-windows fuzz bench \
         demo clean install uninstall package package-windows
 
 all: build
@@ -52,6 +53,17 @@ test-sanitize: test-deps
 	bash tools/run-tests.sh $(BUILD_SAN) sanitize
 
 test: test-normal test-sanitize
+
+# The unit and end-to-end tests under ThreadSanitizer (not part of `make
+# test`: a third build). A race or a lock-order inversion in a program run by
+# an end-to-end test shows in its error stream and exit status, which fail
+# the case; halt_on_error stops a unit test at the first report.
+test-tsan: test-deps
+	$(CONFIGURE) -B $(BUILD_TSAN) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSUITE_TSAN=ON $(CMAKE_ARGS)
+	$(call tests_configured,$(BUILD_TSAN))
+	cmake --build $(BUILD_TSAN) -j $(JOBS) --target all suite_tests
+	TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 $(TSAN_OPTIONS)" \
+	  bash tools/run-tests.sh $(BUILD_TSAN) tsan
 
 # The tests as a machine without the optional test packages runs them: they
 # are hidden from CMake and from the tests' PATH (tools/hide-packages.sh),
@@ -115,4 +127,4 @@ package: build
 	cmake --build $(BUILD) --target package
 
 clean:
-	rm -rf $(BUILD) $(BUILD_SAN) $(BUILD_FUZZ) $(BUILD_BARE)
+	rm -rf $(BUILD) $(BUILD_SAN) $(BUILD_TSAN) $(BUILD_FUZZ) $(BUILD_BARE)

@@ -197,6 +197,17 @@ void on_greater(const IniLine& l, Settings& s) {
 void on_hash(const IniLine& l, Settings& s) { set_then_switch(l, &s.hash); }
 void on_immediate(const IniLine& l, Settings& s) { set_then_switch(l, &s.immediate); }
 
+// JOBS=N: N files converted at once; a value that is no number from 1 to
+// kMaxJobs is named and changes nothing.
+void on_jobs(const IniLine& l, Settings&) {
+  const int jobs = l.has_value ? parse_jobs(l.value) : 0;
+  if (jobs == 0) {
+    message("\nIllegal ini file directive %s", l, 2);
+    return;
+  }
+  option_values.jobs = jobs;
+}
+
 void on_less(const IniLine& l, Settings& s) {
   if (!l.has_value) {
     message("\nIllegal ini file directive %s", l);
@@ -417,6 +428,8 @@ const Directive kDirectives[] = {
     // Before the first "contains" row: a file name in its value may hold
     // the word another directive is found by (TIME, OLDER, 8.3, ...).
     {Test::kBegins, {"MANIFEST"}, on_manifest},
+    // Before the "contains" rows too: no directive's word is part of it.
+    {Test::kBegins, {"JOBS"}, on_jobs},
     {Test::kContains, {"DELIMETER", "DELIMITER"}, on_delimiter},
     {Test::kContains, {"DISPLACE"}, on_displace},
     {Test::kBegins, {"EXCLUDE"}, on_exclude},

@@ -203,6 +203,16 @@ TEST(IniLineTest, DirectivesApplyInTheirOrder) {
        [&] { EXPECT_EQ(v.mirror_dir, ""); }},
       {{"MIRROR="}, "\nMissing ini file modifier at: MIRROR=", "\n MIRROR=",
        [&] { EXPECT_EQ(v.mirror_dir, ""); }},
+      {{"jobs=3"}, "", "\n JOBS=3", [&] { EXPECT_EQ(v.jobs, 3); }},
+      {{"JOBS=0"}, "\nIllegal ini file directive JOBS=0", "\n JOBS=0",
+       [&] { EXPECT_EQ(v.jobs, 0); }},
+      {{"JOBS"}, "\nIllegal ini file directive JOBS", "\n JOBS", [&] { EXPECT_EQ(v.jobs, 0); }},
+      // A number that is no count of jobs holds no other directive's word.
+      {{"JOBS=OLDER"}, "\nIllegal ini file directive JOBS=OLDER", "\n JOBS=OLDER",
+       [&] {
+         EXPECT_EQ(v.jobs, 0);
+         EXPECT_EQ(s.aging, 0);
+       }},
   };
   for (const LineCase& c : cases) {
     SCOPED_TRACE(c.lines.front());

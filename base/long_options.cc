@@ -183,6 +183,16 @@ int on_immediate(const Given&, Settings& s) {
   return 0;
 }
 
+// --jobs=N: N files converted at once (1 to kMaxJobs); anything else is
+// refused.
+int on_jobs(const Given& g, Settings&) {
+  if (!has_required(g)) return 1;
+  const int jobs = parse_jobs(g.value);
+  if (jobs == 0) return 1;
+  option_values.jobs = jobs;
+  return 0;
+}
+
 int on_less(const Given& g, Settings& s) {
   if (!has_required(g)) return 1;
   s.less_than = 1;
@@ -322,6 +332,7 @@ const LongOption kLongOptions[] = {
     {Match::kTwoCase, {"HASH", "hash"}, on_hash},
     {Match::kTwoCase, {"MD5", "md5"}, on_hash},
     {Match::kTwoCase, {"IM", "im"}, on_immediate},
+    {Match::kTwoCase, {"JOBS", "jobs"}, on_jobs},
     {Match::kTwoCase, {"LES", "les"}, on_less},
     {Match::kTwoCase, {"MAN", "man"}, on_manifest},
     {Match::kTwoCase, {"MEMO", "memo"}, on_memo},

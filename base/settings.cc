@@ -45,3 +45,13 @@ void apply_startup_defaults() {
   const char* standard_name = tzname[0];
   option_values.tz_name = zone_abbreviation(standard_name != nullptr ? standard_name : "");
 }
+
+int parse_jobs(const std::string& text) {
+  if (text.empty() || text.size() > 3) return 0;
+  int n = 0;
+  for (const char c : text) {
+    if (c < '0' || c > '9') return 0;
+    n = n * 10 + (c - '0');
+  }
+  return n >= 1 && n <= kMaxJobs ? n : 0;
+}

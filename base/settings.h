@@ -119,6 +119,9 @@ struct OptionValues {
   /// copy goes below, under the input's full path without its root; empty:
   /// every copy beside its input. The walk never enters it.
   std::string mirror_dir;
+  /// --jobs=N (JOBS=N): files converted at once; 0: as many as the machine
+  /// has processors.
+  int jobs = 0;
 };
 
 /// The one Settings record and the one set of option values of the run.
@@ -132,6 +135,12 @@ inline constexpr std::size_t kMaxNameLen = 2600;  // output and start path names
 inline constexpr std::size_t kMaxAcctPathLen = 2079;
 inline constexpr std::size_t kMaxCommentLen = 2599;
 inline constexpr std::size_t kIniTextSize = 2048;
+/// The most files converted at once that --jobs and JOBS accept.
+inline constexpr int kMaxJobs = 256;
+
+/// The number of --jobs=N or JOBS=N: N when `text` is a whole number from
+/// 1 to kMaxJobs (digits only), else 0 (refused).
+int parse_jobs(const std::string& text);
 
 /// Start-up defaults of the record that are not zero: zulu 0, time_kind
 /// 'w', show_times 1, and the environment tests of RESET and SILENT; sets

@@ -34,7 +34,9 @@ bool show_file_count() {
 // that a directory is named once.
 void report_unreadable(const std::string& dir) {
   if (run_totals.counting_pass) return;
-  std::printf("\nCan't read directory %s", platform::console_text(dir).c_str());
+  after_conversions([dir] {
+    std::printf("\nCan't read directory %s", platform::console_text(dir).c_str());
+  });
   read_failed = true;
 }
 
@@ -119,6 +121,7 @@ bool next_entry(Level* level, platform::DirEntry* entry) {
 // none, so its streams are never looked at).
 void report_directory_streams(Level* level) {
   if (run_totals.counting_pass || !settings.stream || volume_kind != 2) return;
+  settle_conversions();  // (the stream lines go out at once)
   if (!level->listing.next(&level->pending)) return;
   if (level->pending.name != ".") {
     level->has_pending = true;  // a subdirectory, perhaps: walked later
@@ -165,19 +168,28 @@ bool next_subdirectory(Level* level, std::string* child) {
   return false;
 }
 
-// The files of `dir`, with the progress line showing the directory.
+// The files of `dir`, with the progress line showing the directory. The
+// line is drawn and wiped in its place among the conversions' lines, with
+// the number of files done by then.
 void scan_directory_files(const std::string& dir, const platform::DirListing& listing) {
-  int count_width = 0;
-  int path_width = 0;
+  struct Widths {
+    int count = 0;
+    int path = 0;
+  };
+  const std::shared_ptr<Widths> widths = std::make_shared<Widths>();
   if (settings.output != 0) {
-    if (show_file_count())
-      count_width = std::fprintf(stderr, " %6ld ", static_cast<long>(run_totals.files_done));
-    path_width = std::fprintf(stderr, "%.*s ", 60, platform::console_text(dir).c_str());
+    after_conversions([widths, dir] {
+      if (show_file_count())
+        widths->count = std::fprintf(stderr, " %6ld ", static_cast<long>(run_totals.files_done));
+      widths->path = std::fprintf(stderr, "%.*s ", 60, platform::console_text(dir).c_str());
+    });
   }
   scan_patterns(dir, listing);
   if (settings.output != 0) {
-    erase_console(path_width);
-    if (show_file_count()) erase_console(count_width);
+    after_conversions([widths] {
+      erase_console(widths->path);
+      if (show_file_count()) erase_console(widths->count);
+    });
   }
 }
 
@@ -210,6 +222,7 @@ void walk_tree(const std::string& dir) {
   if (is_mirror_directory(dir)) {
     // Named, and no success: the files asked for there get no copy.
     if (!run_totals.counting_pass) {
+      settle_conversions();
       std::printf("\nStart path in the mirror directory not walked: %s",
                   platform::console_text(dir).c_str());
       read_failed = true;
@@ -229,9 +242,16 @@ void walk_tree(const std::string& dir) {
     stack.pop_back();
     scan_directory_files(done->dir, done->listing);
     // The copies just made here are kept apart only while a search of this
-    // directory may still come: the registry stays as small as the walk.
-    if (!listed_again(done->dir)) platform::forget_created_files(done->dir);
+    // directory may still come: the registry stays as small as the walk
+    // (once the conversions handed over here have recorded theirs).
+    if (!listed_again(done->dir)) {
+      const std::string dir_done = done->dir;
+      after_conversions([dir_done] { platform::forget_created_files(dir_done); });
+    }
   }
+  // Another start path may list these directories again: the copies made
+  // here must be recorded by then.
+  settle_conversions();
 }
 
 void scan_patterns(const std::string& dir, const platform::DirListing& listing) {
@@ -247,6 +267,9 @@ void scan_patterns(const std::string& dir, const platform::DirListing& listing) 
   const bool writes_here = option_values.mirror_dir.empty();
   for (const std::string& pattern : option_values.file_spec_list) {
     if (!pattern.empty() && pattern[0] == '-') break;
+    // What the earlier patterns' conversions made here is looked at below:
+    // they must be done, and their copies recorded.
+    if (look_again) settle_conversions();
     const Recheck recheck =
         run_totals.counting_pass ? Recheck::kSizes : look_again ? Recheck::kAll : Recheck::kNone;
     platform::DirSearch search;
@@ -260,8 +283,12 @@ void scan_patterns(const std::string& dir, const platform::DirListing& listing) 
       if (entry.is_dir) continue;
       if (entry.is_link) {
         // Not read, not counted; named where a file would be converted.
-        if (!run_totals.counting_pass && !(settings.exclude && is_excluded(entry.name)))
-          std::printf("\nLink not followed: %s", platform::console_text(dir + entry.name).c_str());
+        if (!run_totals.counting_pass && !(settings.exclude && is_excluded(entry.name))) {
+          const std::string link = dir + entry.name;
+          after_conversions([link] {
+            std::printf("\nLink not followed: %s", platform::console_text(link).c_str());
+          });
+        }
         continue;
       }
       if (run_totals.counting_pass) {

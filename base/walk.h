@@ -2,6 +2,7 @@
 #ifndef BASE_WALK_H_
 #define BASE_WALK_H_
 
+#include <functional>
 #include <string>
 
 #include "platform/dir_search.h"
@@ -27,7 +28,22 @@ void scan_patterns(const std::string& dir, const platform::DirListing& listing);
 void erase_console(int count);
 
 /// Converts one selected file; defined by the program (STRIPTAG's
-/// conversion frame). `dir` ends in the separator.
+/// conversion frame). `dir` ends in the separator. With several jobs the
+/// program may only take the file up here and convert it on a worker; what
+/// the conversion makes known (its lines on standard output, its share of
+/// the totals, the created copy) is made known in the order convert_file
+/// was called, as a run of one file at a time makes it known.
 void convert_file(const std::string& dir, const std::string& name);
+
+/// Waits until every file handed to convert_file is converted and made
+/// known. The walk calls it before it looks at what the conversions change
+/// (a directory searched again, streams reported). Defined by the program.
+void settle_conversions();
+
+/// Runs `action` (a line of the walk's own, on the main thread) after what
+/// the files handed to convert_file so far make known, and before what the
+/// later ones make known: at once when none is outstanding. Defined by the
+/// program.
+void after_conversions(std::function<void()> action);
 
 #endif  // BASE_WALK_H_

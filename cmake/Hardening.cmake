@@ -4,7 +4,7 @@
 # start-up, and position-independent executables. SUITE_HARDEN turns it off.
 option(SUITE_HARDEN "Hardened release builds on Linux (fortify, stack protector, relro, PIE)" ON)
 
-if(SUITE_HARDEN AND NOT WIN32 AND NOT SUITE_SANITIZE AND NOT SUITE_FUZZ
+if(SUITE_HARDEN AND NOT WIN32 AND NOT SUITE_SANITIZE AND NOT SUITE_TSAN AND NOT SUITE_FUZZ
    AND CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang"
    AND CMAKE_BUILD_TYPE MATCHES "^(Release|RelWithDebInfo|MinSizeRel)$")
   include(CheckPIESupported)

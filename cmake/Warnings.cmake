@@ -12,6 +12,16 @@ if(SUITE_SANITIZE)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
+# The threads of the pipeline and of --jobs under ThreadSanitizer (make
+# test-tsan); it cannot be combined with AddressSanitizer.
+if(SUITE_TSAN)
+  if(SUITE_SANITIZE)
+    message(FATAL_ERROR "SUITE_TSAN and SUITE_SANITIZE exclude each other")
+  endif()
+  add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=thread)
+endif()
+
 # The fuzz build: every library carries the coverage the fuzzer steers by
 # and both sanitizers; the fuzz targets add libFuzzer itself when linked.
 if(SUITE_FUZZ)

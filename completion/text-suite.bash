@@ -36,7 +36,7 @@ _striptag_complete() {
     --*)
       local long="--help --version --append --accounting= --logfile= --comment=
         --crc --delimeter= --exclude= --ext --FILE= --FILES= --follow --greater=
-        --FILE_ID= --HASHSET= --hash --md5 --immediate --lessthan= --manifest= --memo --memo=
+        --FILE_ID= --HASHSET= --hash --md5 --immediate --jobs= --lessthan= --manifest= --memo --memo=
         --mirror= --NAMEAFTER
         --newer= --noxml --xml --older= --output= --path= --pause --recurse
         --recurse= --reset --reset= --sha1 --sha2 --sha3 --sha5 --source=

@@ -84,6 +84,24 @@ void order_console_streams();
 /// be cut short. (SIGQUIT and SIGKILL still end a run that hangs.)
 void install_interrupt_handler(volatile std::sig_atomic_t* flag);
 
+/// While an object of this class lives, the thread that made it takes no
+/// interrupt (on POSIX, SIGINT and SIGTERM are blocked for it), and every
+/// thread it starts meanwhile keeps them blocked for good: such threads
+/// never run the interrupt handler, which so always runs on the thread
+/// that reads the flag (the main thread). Nothing on Windows, where the
+/// system runs the handler on a thread of its own.
+class InterruptsHeldBack {
+ public:
+  InterruptsHeldBack();
+  ~InterruptsHeldBack();
+  InterruptsHeldBack(const InterruptsHeldBack&) = delete;
+  InterruptsHeldBack& operator=(const InterruptsHeldBack&) = delete;
+
+ private:
+  alignas(8) unsigned char saved_[256];  // the thread's signal mask before
+  bool restore_ = false;
+};
+
 }  // namespace platform
 
 #endif  // PLATFORM_CONSOLE_H_

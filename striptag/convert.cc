@@ -1,9 +1,11 @@
 #include "striptag/convert.h"
 
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <memory>
 #include <new>
+#include <vector>
 
 #include "base/exit_reason.h"
 #include "base/run_state.h"
@@ -36,28 +38,92 @@ constexpr std::size_t kLastHandOver = kBlocksPerTransfer * kConversionBlockSize;
 // blocks.
 constexpr std::size_t kOutputAreaSize = kLastHandOver + kBlocksPerTransfer * kOutputSize;
 
-std::unique_ptr<unsigned char[]> input_block;
-std::unique_ptr<unsigned char[]> output_block;
+// Every thread that converts (the main thread of a run of one job at a
+// time, each worker of a parallel run) has buffers and helpers of its own:
+// what is below is per thread. A worker keeps the reader and the writer:
+// its file is read and written as the main thread's would be (the same
+// manifest lines for a copy cut short, among others), they start only for
+// a file longer than a block, and they wait on the disk, not the cores.
+thread_local std::unique_ptr<unsigned char[]> input_block;
+thread_local std::unique_ptr<unsigned char[]> output_block;
 // The second output area: one is written behind while the other is filled.
-std::unique_ptr<unsigned char[]> output_spare;
+thread_local std::unique_ptr<unsigned char[]> output_spare;
 // Reads the blocks after the first ahead of their conversion; made when
 // the first file of more than one block comes, and kept until the process
 // ends (the run ends with exit(), which must not wait for the thread).
-ReadAhead* read_ahead = nullptr;
+thread_local ReadAhead* read_ahead = nullptr;
 
 // Writes the text of a file of more than one block behind its conversion
 // (and first empties an old copy reused in place); made and kept like the
 // reader.
-WriteBehind* write_behind = nullptr;
+thread_local WriteBehind* write_behind = nullptr;
 
 // Shares each group of blocks of a long file with the converting thread
 // (from the group's back while that thread takes from its front), where
-// the blocks convert independently; made and kept like the reader.
-SecondConverter* second_converter = nullptr;
+// the blocks convert independently; made and kept like the reader. (On a
+// worker of a parallel run only while no other worker converts: the other
+// workers keep the cores busy.)
+thread_local SecondConverter* second_converter = nullptr;
 
 // The digests of the file under way, for the manifest; made with the first
 // file of a run that keeps one.
-std::unique_ptr<FileDigests> file_digests;
+thread_local std::unique_ptr<FileDigests> file_digests;
+
+// The report of the conversion under way on a worker thread (a parallel
+// run): its lines and outcome wait there for the main thread, which makes
+// them known in walk order. Null on the main thread: lines go straight to
+// standard output.
+thread_local ConversionReport* current_report = nullptr;
+
+// Set by the main thread when a parallel run is interrupted or ends: every
+// worker stops between two blocks as the interrupt makes the main thread
+// stop. (Workers never look at the signal's flag, which is the main
+// thread's: they take no signal.)
+std::atomic<bool> conversions_interrupted{false};
+
+// The interrupt signal (on the main thread), or the interrupt or the end of
+// a parallel run (on a worker).
+bool stop_wanted() {
+  if (current_report != nullptr) return conversions_interrupted.load(std::memory_order_relaxed);
+  return break_requested != 0;
+}
+
+// Files being converted on workers just now. A worker takes the second
+// converter only while its file is the only one: a long file alone in a
+// parallel run (one big file, the last of a tree) is converted on two
+// cores as in a run of one job, and files side by side leave it out.
+std::atomic<int> conversions_under_way{0};
+
+// Thrown on a worker when a conversion stopped for the interrupt; caught
+// where the worker took up the file.
+struct ConversionStopped {};
+
+// One line of the list on standard output: `format` with the console form
+// of `path` for its one %s, straight out or into the worker's report.
+void say(const char* format, const std::string& path) {
+  const std::string text = platform::console_text(path);
+  if (current_report == nullptr) {
+    std::printf(format, text.c_str());
+    return;
+  }
+  std::vector<char> line(std::strlen(format) + text.size() + 1);
+  const int n = std::snprintf(line.data(), line.size(), format, text.c_str());
+  if (n > 0) current_report->messages.append(line.data(), static_cast<std::size_t>(n));
+}
+
+void mark_read_failed() {
+  if (current_report)
+    current_report->read_failed = true;
+  else
+    read_failed = true;
+}
+
+void mark_write_failed() {
+  if (current_report)
+    current_report->write_failed = true;
+  else
+    write_failed = true;
+}
 
 // The reader hands the stream back before anyone closes it.
 void stop_reading_ahead() {
@@ -92,11 +158,15 @@ std::size_t remove_markup(const unsigned char* block, std::size_t length,
   return remove_html(block, length, settings.width, &state->html, out);
 }
 
-// True when the text of a block depends on nothing before it: HTML removal
-// without a line width (readable text and XML removal carry state from
-// block to block, and so does the column of a line width).
+// True when the blocks in hand are shared with the second converter: the
+// text of a block depends on nothing before it (HTML removal without a
+// line width; readable text and XML removal carry state from block to
+// block, and so does the column of a line width), and no other worker
+// converts beside this one.
 bool blocks_convert_apart() {
-  return settings.text == 0 && settings.noxml == 0 && settings.width <= 0;
+  const bool alone =
+      current_report == nullptr || conversions_under_way.load(std::memory_order_relaxed) == 1;
+  return alone && settings.text == 0 && settings.noxml == 0 && settings.width <= 0;
 }
 
 // Reads until `want` bytes are in or the input ends or fails; sets *ended
@@ -143,22 +213,20 @@ void discard_output(ConversionFiles* files) {
                            : platform::remove_file_below(option_values.mirror_dir,
                                                          files->below_mirror);
   if (removed)
-    std::printf("\nIncomplete output file %s removed",
-                platform::console_text(files->output_path).c_str());
+    say("\nIncomplete output file %s removed", files->output_path);
   else
-    std::printf("\nIncomplete output file %s could not be removed",
-                platform::console_text(files->output_path).c_str());
+    say("\nIncomplete output file %s could not be removed", files->output_path);
 }
 
 void report_write_failure(ConversionFiles* files) {
-  std::printf("\nCan't write output file %s", platform::console_text(files->output_path).c_str());
-  write_failed = true;
+  say("\nCan't write output file %s", files->output_path);
+  mark_write_failed();
   discard_output(files);
 }
 
 void report_read_failure(ConversionFiles* files, const std::string& input_path) {
-  std::printf("\nCan't read input file %s", platform::console_text(input_path).c_str());
-  read_failed = true;
+  say("\nCan't read input file %s", input_path);
+  mark_read_failed();
   discard_output(files);
 }
 
@@ -184,16 +252,23 @@ void record_digests(ConversionFiles* files, const std::string& input_path, bool 
                     bool copy_complete) {
   if (!file_digests) return;
   stop_reading_ahead();  // (the reader adds nothing more to the digest)
+  if (current_report) {
+    current_report->manifest_lines += manifest_lines(file_digests.get(), input_path, input_whole,
+                                                     files->output_path, copy_complete);
+    return;
+  }
   record_in_manifest(file_digests.get(), input_path, input_whole, files->output_path,
                      copy_complete);
 }
 
 // The interrupt is honoured between blocks: the copy under way is
-// incomplete and goes, and the run ends.
+// incomplete and goes, and the run ends (on a worker, the main thread
+// ends it when it comes to this file).
 [[noreturn]] void abort_conversion(ConversionFiles* files) {
   stop_reading_ahead();
   discard_output(files);
   if (files->input) close_input(files);
+  if (current_report) throw ConversionStopped();
   end_run(USER_ABORTED);
 }
 
@@ -214,14 +289,16 @@ void alloc_conversion_buffers() {
   input_block.reset(new (std::nothrow) unsigned char[kConversionBlockSize]);
   output_block.reset(new (std::nothrow) unsigned char[kOutputAreaSize]);
   output_spare.reset(new (std::nothrow) unsigned char[kOutputAreaSize]);
-  if (!input_block || !output_block || !output_spare) end_run(INSUFFICIENT_MEMORY);
+  if (input_block && output_block && output_spare) return;
+  if (current_report) throw std::bad_alloc();
+  end_run(INSUFFICIENT_MEMORY);
 }
 
 bool open_conversion(const std::string& input_path, ConversionFiles* files) {
   files->input = platform::open_input(input_path, settings.follow != 0);
   if (!files->input) {
-    std::printf("\nCan't open input file %s", platform::console_text(input_path).c_str());
-    read_failed = true;
+    say("\nCan't open input file %s", input_path);
+    mark_read_failed();
     return false;
   }
   bool existed = false;
@@ -236,8 +313,8 @@ bool open_conversion(const std::string& input_path, ConversionFiles* files) {
   }
   // The run's record is never replaced by a copy.
   if (is_manifest_path(files->output_path)) {
-    std::printf("\nCan't open output file %s", platform::console_text(files->output_path).c_str());
-    write_failed = true;
+    say("\nCan't open output file %s", files->output_path);
+    mark_write_failed();
     close_input(files);
     return false;
   }
@@ -247,18 +324,24 @@ bool open_conversion(const std::string& input_path, ConversionFiles* files) {
     files->output = platform::create_output_below(mirror, files->below_mirror, &existed,
                                                   &files->to_empty);
   if (!files->output) {
-    std::printf("\nCan't open output file %s", platform::console_text(files->output_path).c_str());
-    write_failed = true;
+    say("\nCan't open output file %s", files->output_path);
+    mark_write_failed();
     close_input(files);
     return false;
   }
   // (A copy in the mirror directory lies in no directory a walk enters.)
-  if (!existed && mirror.empty()) platform::note_created_file(files->output_path);
+  // (On a worker the main thread records it, in walk order.)
+  if (!existed && mirror.empty()) {
+    if (current_report)
+      current_report->created_path = files->output_path;
+    else
+      platform::note_created_file(files->output_path);
+  }
   // Every block comes in with one read and goes out with one write (no
   // stream buffers in between), and a failed write shows at once.
   std::setvbuf(files->input, nullptr, _IONBF, 0);
   std::setvbuf(files->output, nullptr, _IONBF, 0);
-  std::printf("\ncreated:  %s", platform::console_text(files->output_path).c_str());
+  say("\ncreated:  %s", files->output_path);
   return true;
 }
 
@@ -353,10 +436,10 @@ void convert_pass(ConversionFiles* files, const std::string& input_path,
   }
 
   for (;;) {
-    if (break_requested) abort_conversion(files);
+    if (stop_wanted()) abort_conversion(files);
     // A read cut short by the interrupt signal is the interrupt, not a
     // fault of the input.
-    if (read_error && break_requested) abort_conversion(files);
+    if (read_error && stop_wanted()) abort_conversion(files);
     if (read_error) {
       stop_reading_ahead();
       report_read_failure(files, input_path);
@@ -469,7 +552,7 @@ void convert_blocks(ConversionFiles* files, const std::string& input_path) {
   convert_pass(files, input_path, nullptr);
 }
 
-void convert_file(const std::string& dir, const std::string& name) {
+void convert_file_here(const std::string& dir, const std::string& name) {
   if (!list_output) list_output = stdout;
   const std::string input_path = dir + name;
   ConversionFiles files;
@@ -477,3 +560,33 @@ void convert_file(const std::string& dir, const std::string& name) {
   ++run_totals.files_done;
   convert_blocks(&files, input_path);
 }
+
+void convert_file_reported(const std::string& dir, const std::string& name,
+                           ConversionReport* report) {
+  // A file whose turn comes after the interrupt is not touched, as the
+  // walk of one file at a time would not have come to it.
+  current_report = report;
+  if (stop_wanted()) {
+    report->interrupted = true;
+    current_report = nullptr;
+    return;
+  }
+  conversions_under_way.fetch_add(1);
+  try {
+    alloc_conversion_buffers();
+    const std::string input_path = dir + name;
+    ConversionFiles files;
+    if (open_conversion(input_path, &files)) {
+      report->opened = true;
+      convert_blocks(&files, input_path);
+    }
+  } catch (const ConversionStopped&) {
+    report->interrupted = true;
+  } catch (const std::bad_alloc&) {
+    report->out_of_memory = true;
+  }
+  conversions_under_way.fetch_sub(1);
+  current_report = nullptr;
+}
+
+void interrupt_conversions() { conversions_interrupted.store(true); }

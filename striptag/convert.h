@@ -72,4 +72,44 @@ bool open_conversion(const std::string& input_path, ConversionFiles* files);
 /// the interrupt then ends the run with USER_ABORTED.
 void convert_blocks(ConversionFiles* files, const std::string& input_path);
 
+/// Converts `dir` + `name` on the calling thread (the main thread), its
+/// lines straight to standard output: convert_file of a run of one job.
+void convert_file_here(const std::string& dir, const std::string& name);
+
+/// What the conversion of one file on a worker thread leaves for the main
+/// thread, which makes it known in walk order, as a run of one file at a
+/// time would have made it known when it came to the file.
+struct ConversionReport {
+  /// The lines for standard output, exactly as the direct run prints them.
+  std::string messages;
+  /// Both files were opened: the file counts as done.
+  bool opened = false;
+  bool read_failed = false;   ///< marks the run READ_ERROR
+  bool write_failed = false;  ///< marks the run WRITE_ERROR
+  /// A copy made beside its input where no file stood: to be recorded as
+  /// created by the run (platform::note_created_file). Empty otherwise.
+  std::string created_path;
+  /// The file's lines for the manifest (manifest_lines); empty when none.
+  std::string manifest_lines;
+  /// The conversion stopped between blocks for the interrupt (or the end
+  /// of the run): its incomplete copy was removed and named.
+  bool interrupted = false;
+  /// Memory ran out: the run ends with INSUFFICIENT_MEMORY.
+  bool out_of_memory = false;
+};
+
+/// Converts `dir` + `name` as convert_file does, on the calling thread,
+/// with buffers of that thread's own, without a second converting thread;
+/// every line and outcome goes into `report` instead of standard output and
+/// the run's state. Never ends the run. Safe to call on several threads at
+/// once, each with its own report.
+void convert_file_reported(const std::string& dir, const std::string& name,
+                           ConversionReport* report);
+
+/// Makes every conversion under way on a worker stop at its next block as
+/// the interrupt makes it stop (its copy removed, named in its report), and
+/// every later one stop before its first block. For the end of a parallel
+/// run; never undone.
+void interrupt_conversions();
+
 #endif  // STRIPTAG_CONVERT_H_

@@ -98,9 +98,12 @@ std::string sample_page(std::size_t size) {
   return page;
 }
 
-class ConvertTest : public ::testing::Test {
+// Every case runs with one job (the conversion on the test's thread) and
+// with three (on a worker, made known by the test's thread).
+class ConvertTest : public ::testing::TestWithParam<int> {
  protected:
   void SetUp() override {
+    option_values.jobs = GetParam();
     alloc_conversion_buffers();
     std::random_device seed;
     for (int attempt = 0; attempt < 100 && dir_.empty(); ++attempt) {
@@ -119,6 +122,7 @@ class ConvertTest : public ::testing::Test {
     settings.text = 0;
   }
   void TearDown() override {
+    option_values.jobs = 0;
     settings.text = 0;
     std::error_code ec;
     fs::permissions(dir_, fs::perms::owner_all, fs::perm_options::add, ec);
@@ -130,6 +134,7 @@ class ConvertTest : public ::testing::Test {
   std::string convert(const std::string& name) {
     testing::internal::CaptureStdout();
     convert_file(dir_, name);
+    settle_conversions();
     std::fflush(stdout);
     return testing::internal::GetCapturedStdout();
   }
@@ -137,7 +142,7 @@ class ConvertTest : public ::testing::Test {
   std::string dir_;
 };
 
-TEST_F(ConvertTest, ContentCases) {
+TEST_P(ConvertTest, ContentCases) {
   const std::string page = "<p class=x>Hello</p> A<BR>B &nbsp;x&amp;y Wait...";
   // ".\0x\0.\0" tells the modes apart: folded to ".x." the first dot sees
   // the second one two bytes later and goes; unfolded it does not.
@@ -168,7 +173,7 @@ TEST_F(ConvertTest, ContentCases) {
   EXPECT_FALSE(read_failed);
 }
 
-TEST_F(ConvertTest, FileOfManyBlocksConvertsBlockByBlock) {
+TEST_P(ConvertTest, FileOfManyBlocksConvertsBlockByBlock) {
   settings.width = 37;  // the column is carried across block boundaries
   const std::string page = sample_page(3 * kConversionBlockSize + 12345);
   write_file(dir_ + "big.htm", page);
@@ -178,7 +183,7 @@ TEST_F(ConvertTest, FileOfManyBlocksConvertsBlockByBlock) {
   EXPECT_GT(got.size(), page.size() / 3);
 }
 
-TEST_F(ConvertTest, WideFileOfManyBlocksFoldsEachBlock) {
+TEST_P(ConvertTest, WideFileOfManyBlocksFoldsEachBlock) {
   // Blocks start after the mark; each block of UTF-16 folds to half its
   // size before removal.
   const std::string page = sample_page(kConversionBlockSize + 999);
@@ -188,7 +193,7 @@ TEST_F(ConvertTest, WideFileOfManyBlocksFoldsEachBlock) {
   EXPECT_EQ(read_file(dir_ + "wide.htm.ttx"), wide_by_blocks(wide));
 }
 
-TEST_F(ConvertTest, BlockEdgesAtEveryPlaceTheReaderMeetsThem) {
+TEST_P(ConvertTest, BlockEdgesAtEveryPlaceTheReaderMeetsThem) {
   // Sizes around the block edges, with and without the two-byte mark: the
   // first block is read here, the rest by the reader ahead, a group of
   // blocks at a time; the text is written behind, a block or two at a time.
@@ -212,7 +217,7 @@ TEST_F(ConvertTest, BlockEdgesAtEveryPlaceTheReaderMeetsThem) {
 // --text wins over --noxml, reads byte-order marks itself (UTF-16 is
 // decoded, not folded) and writes what it holds at the end of the file,
 // also when the file ends at a block's edge.
-TEST_F(ConvertTest, TextModeIsChosenFirstAndFinishesEveryFile) {
+TEST_P(ConvertTest, TextModeIsChosenFirstAndFinishesEveryFile) {
   // `text` with the system's line end for each "\n".
   auto lines = [](const std::string& text) {
     std::string out;
@@ -248,13 +253,13 @@ TEST_F(ConvertTest, TextModeIsChosenFirstAndFinishesEveryFile) {
   EXPECT_FALSE(write_failed);
 }
 
-TEST_F(ConvertTest, MissingInputIsReportedAndNotCounted) {
+TEST_P(ConvertTest, MissingInputIsReportedAndNotCounted) {
   EXPECT_EQ(convert("absent.htm"), "\nCan't open input file " + dir_ + "absent.htm");
   EXPECT_FALSE(platform::path_exists(dir_ + "absent.htm.ttx"));
   EXPECT_EQ(run_totals.files_done, 0);
 }
 
-TEST_F(ConvertTest, OutputThatCannotBeCreatedIsReportedAndNotCounted) {
+TEST_P(ConvertTest, OutputThatCannotBeCreatedIsReportedAndNotCounted) {
   // A directory in the way of the copy defeats even a privileged user.
   write_file(dir_ + "page.htm", "<b>x</b>");
   ASSERT_TRUE(fs::create_directory(dir_ + "page.htm.ttx"));
@@ -264,7 +269,7 @@ TEST_F(ConvertTest, OutputThatCannotBeCreatedIsReportedAndNotCounted) {
   EXPECT_FALSE(read_failed);
 }
 
-TEST_F(ConvertTest, ReadOnlyDirectoryGetsNoCopy) {
+TEST_P(ConvertTest, ReadOnlyDirectoryGetsNoCopy) {
   write_file(dir_ + "page.htm", "text");
   fs::permissions(dir_, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
                   fs::perm_options::remove);
@@ -278,7 +283,7 @@ TEST_F(ConvertTest, ReadOnlyDirectoryGetsNoCopy) {
   EXPECT_EQ(run_totals.files_done, 0);
 }
 
-TEST_F(ConvertTest, NewCopyIsRecordedAsCreatedButARewrittenOneIsNot) {
+TEST_P(ConvertTest, NewCopyIsRecordedAsCreatedButARewrittenOneIsNot) {
   write_file(dir_ + "new.htm", "a");
   convert("new.htm");
   EXPECT_TRUE(platform::is_created_file(dir_ + "new.htm.ttx"));
@@ -290,7 +295,7 @@ TEST_F(ConvertTest, NewCopyIsRecordedAsCreatedButARewrittenOneIsNot) {
   EXPECT_EQ(read_file(dir_ + "old.htm.ttx"), "b");
 }
 
-TEST_F(ConvertTest, LongPathsHaveNoFixedLimit) {
+TEST_P(ConvertTest, LongPathsHaveNoFixedLimit) {
   // Deeper than the 520 and 1024 bytes of fixed path buffers.
   std::string sub = dir_;
   for (int i = 0; i < 12; ++i) {
@@ -302,6 +307,7 @@ TEST_F(ConvertTest, LongPathsHaveNoFixedLimit) {
   write_file(sub + "page.htm", "<b>deep</b>");
   testing::internal::CaptureStdout();
   convert_file(sub, "page.htm");
+  settle_conversions();
   std::fflush(stdout);
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "\ncreated:  " + sub + "page.htm.ttx");
   EXPECT_EQ(read_file(sub + "page.htm.ttx"), "deep");
@@ -318,7 +324,7 @@ std::string convert_open(ConversionFiles* files, const std::string& input_path) 
 
 // The output stream is the always-full device, so every write to it fails:
 // the file is reported once, its copy removed, and the next file converts.
-TEST_F(ConvertTest, FailedWriteRemovesTheCopyAndTheNextGoesOn) {
+TEST_P(ConvertTest, FailedWriteRemovesTheCopyAndTheNextGoesOn) {
   if (!platform::path_exists("/dev/full")) GTEST_SKIP() << "no /dev/full on this system";
   const std::string copy = dir_ + "big.htm.ttx";
   write_file(dir_ + "big.htm", sample_page(3 * kConversionBlockSize));
@@ -339,7 +345,7 @@ TEST_F(ConvertTest, FailedWriteRemovesTheCopyAndTheNextGoesOn) {
   EXPECT_FALSE(read_failed);
 }
 
-TEST_F(ConvertTest, ReadErrorRemovesTheCopy) {
+TEST_P(ConvertTest, ReadErrorRemovesTheCopy) {
   // Where a directory opens as a stream but every read of it fails (Linux),
   // it stands for an input that breaks down while being read.
   const std::string folder = dir_ + "folder";
@@ -365,7 +371,7 @@ TEST_F(ConvertTest, ReadErrorRemovesTheCopy) {
   EXPECT_FALSE(platform::path_exists(copy));
 }
 
-TEST_F(ConvertTest, InputThatIsNoRegularFileIsNotOpened) {
+TEST_P(ConvertTest, InputThatIsNoRegularFileIsNotOpened) {
   // A directory in a file's place stands for a FIFO or a device: neither is
   // read, and nothing is created for it.
   ASSERT_TRUE(fs::create_directory(dir_ + "folder"));
@@ -375,23 +381,43 @@ TEST_F(ConvertTest, InputThatIsNoRegularFileIsNotOpened) {
   EXPECT_EQ(run_totals.files_done, 0);
 }
 
+INSTANTIATE_TEST_SUITE_P(Jobs, ConvertTest, ::testing::Values(1, 3),
+                         [](const ::testing::TestParamInfo<int>& param) {
+                           return "jobs" + std::to_string(param.param);
+                         });
+
+// With one job the copy under way is removed as incomplete; with several,
+// a file whose turn comes after the interrupt is not touched at all.
 TEST(ConvertInterruptTest, InterruptEndsTheRunAsUserAborted) {
-  // Where death tests re-run the test binary (Windows), the child makes its
-  // own fixture; a folder of a fixed name is what parent and child share.
-  const fs::path folder = fs::temp_directory_path() / "convert_interrupt_test";
-  std::error_code ec;
-  fs::remove_all(folder, ec);
-  ASSERT_TRUE(fs::create_directory(folder));
-  const std::string dir = folder.string() + kSep;
-  write_file(dir + "page.htm", "<b>text</b>");
-  alloc_conversion_buffers();
-  break_requested = 1;
-  EXPECT_EXIT(convert_file(dir, "page.htm"), testing::ExitedWithCode(1), "USER_ABORTED");
-  break_requested = 0;
-  // The copy was created, then removed as incomplete before the run ended.
-  EXPECT_FALSE(platform::path_exists(dir + "page.htm.ttx"));
-  EXPECT_EQ(read_file(dir + "page.htm"), "<b>text</b>");
-  fs::remove_all(folder, ec);
+  // A child forked from a process with workers would have none of them.
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  for (const int jobs : {1, 3}) {
+    SCOPED_TRACE(jobs);
+    // Where death tests re-run the test binary (Windows), the child makes
+    // its own fixture; a folder of a fixed name is what parent and child
+    // share.
+    const fs::path folder = fs::temp_directory_path() / "convert_interrupt_test";
+    std::error_code ec;
+    fs::remove_all(folder, ec);
+    ASSERT_TRUE(fs::create_directory(folder));
+    const std::string dir = folder.string() + kSep;
+    write_file(dir + "page.htm", "<b>text</b>");
+    option_values.jobs = jobs;
+    alloc_conversion_buffers();
+    break_requested = 1;
+    EXPECT_EXIT(
+        {
+          convert_file(dir, "page.htm");
+          settle_conversions();
+        },
+        testing::ExitedWithCode(1), "USER_ABORTED");
+    break_requested = 0;
+    option_values.jobs = 0;
+    // No copy is left.
+    EXPECT_FALSE(platform::path_exists(dir + "page.htm.ttx"));
+    EXPECT_EQ(read_file(dir + "page.htm"), "<b>text</b>");
+    fs::remove_all(folder, ec);
+  }
 }
 
 }  // namespace

@@ -83,18 +83,33 @@ bool is_manifest_path(const std::string& path) {
   return manifest_wanted() && platform::same_path(path, manifest_path());
 }
 
-void record_in_manifest(FileDigests* digests, const std::string& input_path, bool input_whole,
-                        const std::string& copy_path, bool copy_complete) {
-  if (!manifest.is_open()) return;
+std::string manifest_lines(FileDigests* digests, const std::string& input_path, bool input_whole,
+                           const std::string& copy_path, bool copy_complete) {
   std::string lines;
   if (input_whole) add_line(&digests->input, input_path, &lines);
   if (copy_complete) add_line(&digests->copy, copy_path, &lines);
-  if (lines.empty()) return;
-  if (!manifest.append(lines.data(), lines.size())) {
-    std::printf("\nCan't write manifest file %s", platform::console_text(manifest_path()).c_str());
+  return lines;
+}
+
+bool append_to_manifest(const std::string& lines) {
+  if (!manifest.is_open() || lines.empty()) return true;
+  if (!manifest.append(lines.data(), lines.size())) return false;
+  ++files_recorded;
+  return true;
+}
+
+void report_manifest_write_failure() {
+  std::printf("\nCan't write manifest file %s", platform::console_text(manifest_path()).c_str());
+}
+
+void record_in_manifest(FileDigests* digests, const std::string& input_path, bool input_whole,
+                        const std::string& copy_path, bool copy_complete) {
+  if (!manifest.is_open()) return;
+  if (!append_to_manifest(
+          manifest_lines(digests, input_path, input_whole, copy_path, copy_complete))) {
+    report_manifest_write_failure();
     end_run(WRITE_ERROR);
   }
-  ++files_recorded;
 }
 
 std::string sha256sum_line(const std::string& hex, const std::string& name,

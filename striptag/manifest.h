@@ -42,6 +42,19 @@ struct FileDigests {
 void record_in_manifest(FileDigests* digests, const std::string& input_path, bool input_whole,
                         const std::string& copy_path, bool copy_complete);
 
+/// The lines record_in_manifest would append for one file, made without
+/// touching the manifest (on any thread); "" when there are none.
+std::string manifest_lines(FileDigests* digests, const std::string& input_path, bool input_whole,
+                           const std::string& copy_path, bool copy_complete);
+
+/// Appends lines made by manifest_lines, counting one file; nothing for "".
+/// False, without a word, when the manifest cannot take them.
+bool append_to_manifest(const std::string& lines);
+
+/// The message of a manifest that cannot be written: "\nCan't write
+/// manifest file %s" on standard output.
+void report_manifest_write_failure();
+
 /// One line as sha256sum writes it: `hex`, two blanks, the name, the line
 /// end. Where the name holds a backslash (unless the backslash is the
 /// path separator, as on Windows), a line feed or a carriage return, the

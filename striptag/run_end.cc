@@ -12,6 +12,7 @@
 #include "base/settings.h"
 #include "lib/generic7.h"
 #include "platform/console.h"
+#include "striptag/jobs.h"
 #include "striptag/manifest.h"
 
 namespace {
@@ -122,6 +123,9 @@ void end_run(int reason) {
   static bool entered = false;
   if (entered) std::exit(reason);
   entered = true;
+  // Files still in the hands of workers are stopped, and what they made
+  // known comes before the summary, in walk order.
+  finish_conversions();
 
   const std::int64_t now = static_cast<std::int64_t>(std::time(nullptr));
   if (run_totals.start_time == 0) run_totals.start_time = now;

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "base/exit_reason.h"
+#include "base/walk.h"
 #include "lib/generic7.h"
 #include "tests/test_hooks.h"
 
@@ -17,3 +18,5 @@ void exit_directly(int code, const char*) {
 void convert_file(const std::string& dir, const std::string& name) {
   converted_files.emplace_back(dir, name);
 }
+void settle_conversions() {}
+void after_conversions(std::function<void()> action) { action(); }

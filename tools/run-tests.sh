@@ -4,11 +4,11 @@
 # <build>/test-results/). With SUITE_NO_SKIPS=1 in the environment (CI sets
 # it, having installed everything the tests use) a skipped case fails the
 # run, unless tests/allowed-skips.txt allows it for this kind of build.
-#   usage: run-tests.sh <build-dir> <normal|sanitize|bare|windows>
+#   usage: run-tests.sh <build-dir> <normal|sanitize|tsan|bare|windows>
 set -uo pipefail
 
 build=${1:?build directory}
-kind=${2:?kind of build: normal, sanitize, bare or windows}
+kind=${2:?kind of build: normal, sanitize, tsan, bare or windows}
 here=$(cd "$(dirname "$0")/.." && pwd)
 allowed=$here/tests/allowed-skips.txt
 results=$build/test-results

@@ -102,8 +102,9 @@ std::FILE* create_at(const PathAt& at, bool text, bool* existed, bool* to_empty)
   // Whether the name of the previous output was taken: a run over a tree it
   // has been run over before finds every name taken, and then opening what
   // is there first spares the exclusive open that would fail. Either order
-  // ends the same way.
-  static bool previous_taken = false;
+  // ends the same way. (Per thread: the workers of a parallel run each
+  // keep their own guess.)
+  thread_local bool previous_taken = false;
   // A new file is made by the one exclusive open; what stands at the name
   // is looked at only when something does. A few rounds at most: something
   // may be put at the name again between removing the old thing and
@@ -174,12 +175,14 @@ int open_tree_level(int parent, const std::string& name, bool make) {
 }
 
 // The directory of the last output made below a root, kept open: the
-// copies of one directory are made one after the other.
+// copies of one directory are made one after the other. One per thread:
+// the workers of a parallel run each make their own copies.
 struct TreeDir {
   std::string root;
   std::string dir;  // below root
   int fd = -1;
-} g_tree_dir;
+};
+thread_local TreeDir g_tree_dir;
 
 // A descriptor of the directory `dir` (relative, parts divided by the
 // separator) below `root`, level by level from the root; made as needed

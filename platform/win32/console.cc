@@ -172,4 +172,8 @@ void install_interrupt_handler(volatile std::sig_atomic_t* flag) {
   SetConsoleCtrlHandler(on_console_control, TRUE);
 }
 
+// The console's handler runs on a thread of the system's own.
+InterruptsHeldBack::InterruptsHeldBack() { (void)saved_; }
+InterruptsHeldBack::~InterruptsHeldBack() { (void)restore_; }
+
 }  // namespace platform

@@ -280,9 +280,11 @@ TEST(StriptagRun, InterruptSignalEndsTheRunBetweenBlocksAsUserAborted) {
     TempDir t;
     write_file(t / "big.htm", big);
     write_file(t / "small.htm", "s");
-    // Interrupt as soon as the first block of the copy is on disk.
+    // Interrupt as soon as the first block of the copy is on disk. (One
+    // file at a time: small.htm is never begun;
+    // Jobs.InterruptLeavesNoUnnamedIncompleteCopy shows a parallel run.)
     const std::string script =
-        "cd '" + t.path() + "' && { '" + kExe + "' -f '*.htm' -p . </dev/null >out 2>err & " +
+        "cd '" + t.path() + "' && { '" + kExe + "' --jobs=1 -f '*.htm' -p . </dev/null >out 2>err & " +
         "pid=$!; i=0; while [ ! -s big.htm.ttx ] && [ $i -lt 1000 ]; do sleep 0.01; " +
         "i=$((i+1)); done; kill -" + sig + " $pid; wait $pid; echo $? >rc; }";
     ASSERT_EQ(std::system(script.c_str()), 0);
