@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "platform/console.h"
 #include "platform/file_io.h"
 
 namespace {
@@ -20,7 +21,12 @@ void WriteBehind::start(Sink sink, std::FILE* file, bool empty_first) {
   failed_ = false;
   quit_ = false;
   empty_ = empty_first;
-  thread_ = std::thread([this] { run(); });
+  {
+    // The writer never takes the interrupt: the handler runs on the main
+    // thread, which reads its flag.
+    const platform::InterruptsHeldBack held;
+    thread_ = std::thread([this] { run(); });
+  }
   active = this;
 }
 

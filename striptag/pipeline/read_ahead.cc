@@ -1,8 +1,11 @@
 #include "striptag/pipeline/read_ahead.h"
 
+#include "platform/console.h"
+
 ReadAhead::ReadAhead(std::size_t block_size, std::size_t blocks_per_read)
     : block_size_(block_size), read_size_(block_size * blocks_per_read) {
   for (Slot& s : slots_) s.data.reset(new unsigned char[read_size_]);
+  const platform::InterruptsHeldBack held;  // (the reader never takes the interrupt)
   thread_ = std::thread([this] { run(); });
 }
 

@@ -2,11 +2,13 @@
 
 #include <cstring>
 
+#include "platform/console.h"
 #include "striptag/markup/html_remover.h"
 #include "striptag/markup/wide_text.h"
 
 SecondConverter::SecondConverter(std::size_t output_size)
     : output_size_(output_size), text_(new unsigned char[kMaxBlocks * output_size]) {
+  const platform::InterruptsHeldBack held;  // (it never takes the interrupt)
   thread_ = std::thread([this] { run(); });
 }
 

@@ -1,8 +1,14 @@
 #include "striptag/pipeline/write_behind.h"
 
+#include "platform/console.h"
 #include "platform/file_io.h"
 
-WriteBehind::WriteBehind() { thread_ = std::thread([this] { run(); }); }
+// The writer never takes the interrupt: the handler runs on the thread
+// that reads its flag.
+WriteBehind::WriteBehind() {
+  const platform::InterruptsHeldBack held;
+  thread_ = std::thread([this] { run(); });
+}
 
 WriteBehind::~WriteBehind() {
   {
