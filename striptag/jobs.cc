@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/ascii_text.h"
 #include "base/exit_reason.h"
 #include "base/run_state.h"
 #include "base/settings.h"
@@ -125,6 +126,22 @@ void make_known(Job* job, bool ending) {
   for (const std::function<void()>& action : job->after) action();
 }
 
+// True when `name` in `dir` is the copy of a file in flight (X.ttx beside
+// X, left by an earlier run: an input like any other), or its copy is one
+// in flight: one worker would read the file while another empties and
+// writes it. Letters are compared without case (one file on Windows; on
+// POSIX at worst a wait that was not needed). A few files are in flight at
+// most, so the search is short.
+bool copy_of_or_for_one_in_flight(const std::string& dir, const std::string& name) {
+  const std::string own = upper_text(name);
+  for (const std::unique_ptr<Job>& job : outstanding) {
+    if (job->dir != dir) continue;
+    const std::string other = upper_text(job->name);
+    if (own == other + ".TTX" || other == own + ".TTX") return true;
+  }
+  return false;
+}
+
 void make_oldest_known(bool ending) {
   const std::unique_ptr<Job> job = std::move(outstanding.front());
   outstanding.pop_front();
@@ -153,6 +170,9 @@ void convert_file(const std::string& dir, const std::string& name) {
   if (break_requested) interrupt_conversions();
   while (outstanding.size() >= kJobsPerWorker * static_cast<std::size_t>(jobs))
     make_oldest_known(false);
+  // A file and its copy are never converted at once: as one at a time, the
+  // earlier of the two is done before the later begins.
+  if (copy_of_or_for_one_in_flight(dir, name)) settle_conversions();
   std::unique_ptr<Job> job(new Job);
   job->dir = dir;
   job->name = name;

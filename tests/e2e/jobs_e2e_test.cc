@@ -245,6 +245,37 @@ TEST(Jobs, InterruptLeavesNoUnnamedIncompleteCopy) {
   }
 }
 
+// A copy left by an earlier run (X.ttx beside X) is an input of the run;
+// in name order X comes first and writes X.ttx anew before X.ttx is read.
+// With several workers the two must still be converted one after the
+// other: X.ttx is never read while X's worker empties and writes it. Each
+// page is long enough (several blocks) that the two would overlap.
+TEST(Jobs, FileAndItsOldCopyAreConvertedOneAfterTheOther) {
+  TempDir t;
+  const std::string page = text_of_size(3000000, "<p>para&nbsp;graph</p>\n");
+  const char* const names[] = {"a.htm", "b.htm", "c.htm"};
+  auto convert = [&](const std::string& dir, const char* jobs) {
+    for (const char* name : names) {
+      write_file(dir + "/" + name, page);
+      write_file(dir + "/" + name + ".ttx", "an old copy");
+    }
+    const RunResult r = striptag({"-.ini", jobs, "-f", "*.*", "-p", dir});
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+  };
+  convert(t / "one", "--jobs=1");
+  const std::string copy = read_file(t / "one/a.htm.ttx");
+  const std::string copy_of_copy = read_file(t / "one/a.htm.ttx.ttx");
+  ASSERT_GT(copy_of_copy.size(), 1000000u);
+  for (int i = 0; i < 3; ++i) {
+    const std::string dir = t / ("three" + std::to_string(i));
+    convert(dir, "--jobs=3");
+    for (const char* name : names) {
+      EXPECT_EQ(read_file(dir + "/" + name + ".ttx"), copy) << name;
+      EXPECT_EQ(read_file(dir + "/" + name + ".ttx.ttx"), copy_of_copy) << name;
+    }
+  }
+}
+
 // --jobs takes a whole number from 1 to 256; anything else is an illegal
 // option (exit code 5).
 TEST(Jobs, OptionTakesAWholeNumber) {
