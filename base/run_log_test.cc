@@ -114,7 +114,7 @@ platform::LinePiece memo_piece(std::string* piece, std::size_t max) {
   while (piece->size() < max) {
     if (memo_read == memo_input.size()) return platform::LinePiece::kInputEnd;
     const char c = memo_input[memo_read++];
-    if (c == '\n') return platform::LinePiece::kLineEnd;
+    if (c == '\n') return platform::LinePiece::kEnded;
     *piece += c;
   }
   return platform::LinePiece::kFull;

@@ -36,7 +36,7 @@ bool read_line(std::string* line);
 
 /// How a piece of a line read by read_line_piece ended.
 enum class LinePiece {
-  kLineEnd,   ///< at the line end (LF), which is not in the piece
+  kEnded,     ///< at the line end (LF), which is not in the piece
   kFull,      ///< the piece holds `max` bytes and the line goes on
   kInputEnd,  ///< at the end of input, or an interrupt arrived while waiting
 };

@@ -21,6 +21,7 @@
 #include "striptag/markup/xml_remover.h"
 #include "striptag/pipeline/read_ahead.h"
 #include "striptag/pipeline/second_converter.h"
+#include "striptag/pipeline/text_ahead.h"
 #include "striptag/pipeline/write_behind.h"
 #include "striptag/text/text_converter.h"
 
@@ -64,6 +65,10 @@ thread_local WriteBehind* write_behind = nullptr;
 // worker of a parallel run only while no other worker converts: the other
 // workers keep the cores busy.)
 thread_local SecondConverter* second_converter = nullptr;
+
+// The same for readable text: the pieces of a group are converted ahead
+// from the back, from a guess of the state the conversion will be in there.
+thread_local TextAhead* text_ahead = nullptr;
 
 // The digests of the file under way, for the manifest; made with the first
 // file of a run that keeps one.
@@ -137,7 +142,8 @@ void stop_writing_behind() {
 
 static_assert(kXmlOutputFactor <= kHtmlOutputFactor, "one output area serves both removers");
 static_assert(kTextOutputFactor <= kHtmlOutputFactor, "and the readable-text conversion");
-static_assert(kBlocksPerTransfer <= SecondConverter::kMaxBlocks,
+static_assert(kBlocksPerTransfer <= SecondConverter::kMaxBlocks &&
+                  kBlocksPerTransfer <= TextAhead::kMaxBlocks,
               "a group of blocks is shared with the second thread");
 
 // Per-file state carried from block to block.
@@ -158,15 +164,18 @@ std::size_t remove_markup(const unsigned char* block, std::size_t length,
   return remove_html(block, length, settings.width, &state->html, out);
 }
 
-// True when the blocks in hand are shared with the second converter: the
-// text of a block depends on nothing before it (HTML removal without a
-// line width; readable text and XML removal carry state from block to
-// block, and so does the column of a line width), and no other worker
-// converts beside this one.
-bool blocks_convert_apart() {
+// True when the blocks in hand are shared with a second converting thread
+// (no other worker converts beside this one): with HTML removal without a
+// line width, whose text of a block depends on nothing before it (XML
+// removal carries state from block to block, and so does the column of a
+// line width); with readable text, where the conversion may be guessed
+// ahead (text_ahead.h).
+bool blocks_convert_apart(const ConversionState& state) {
   const bool alone =
       current_report == nullptr || conversions_under_way.load(std::memory_order_relaxed) == 1;
-  return alone && settings.text == 0 && settings.noxml == 0 && settings.width <= 0;
+  if (!alone) return false;
+  if (settings.text != 0) return state.text.may_guess();
+  return settings.noxml == 0 && settings.width <= 0;
 }
 
 // Reads until `want` bytes are in or the input ends or fails; sets *ended
@@ -455,7 +464,7 @@ void convert_pass(ConversionFiles* files, const std::string& input_path,
     ReadAhead::Block group[kBlocksPerTransfer];
     std::size_t members = 0;
     bool left_over = false;  // group[members] waits for the next round
-    if (!at_end && blocks_convert_apart()) {
+    if (!at_end && blocks_convert_apart(state)) {
       while (members < kBlocksPerTransfer - 1 && read_ahead->next_is_in_hand()) {
         group[members] = read_ahead->take();
         if (group[members].failed || group[members].size == 0) {
@@ -467,9 +476,21 @@ void convert_pass(ConversionFiles* files, const std::string& input_path,
       }
     }
     std::size_t n = 0;
-    if (members == 0) {
-      if (state.wide) got = fold_wide(in, got);
-      n = remove_markup(in, got, &state, out + filled);
+    unsigned char* blocks[SecondConverter::kMaxBlocks] = {in};
+    std::size_t sizes[SecondConverter::kMaxBlocks] = {got};
+    for (std::size_t k = 0; k < members; ++k) {
+      blocks[k + 1] = group[k].data;
+      sizes[k + 1] = group[k].size;
+    }
+    if (members == 0 || settings.text != 0) {
+      if (members == 0) {
+        if (state.wide) got = fold_wide(in, got);
+        n = remove_markup(in, got, &state, out + filled);
+      } else {
+        if (!text_ahead) text_ahead = new TextAhead(kConversionBlockSize);
+        text_ahead->start(blocks, sizes, members + 1, state.text);
+        n = text_ahead->convert(&state.text, out + filled);
+      }
       if (settings.text != 0 && state.text.wants_restart()) {
         const TextCharset declared = state.text.restart_charset();
         if (start_again(files, input_path, writing_behind))
@@ -477,12 +498,6 @@ void convert_pass(ConversionFiles* files, const std::string& input_path,
         return;
       }
     } else {
-      unsigned char* blocks[SecondConverter::kMaxBlocks] = {in};
-      std::size_t sizes[SecondConverter::kMaxBlocks] = {got};
-      for (std::size_t k = 0; k < members; ++k) {
-        blocks[k + 1] = group[k].data;
-        sizes[k + 1] = group[k].size;
-      }
       if (!second_converter) second_converter = new SecondConverter(kOutputSize);
       second_converter->start(blocks, sizes, members + 1, state.wide);
       for (std::size_t k = 0; second_converter->take(&k);) {

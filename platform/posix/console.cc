@@ -235,7 +235,7 @@ LinePiece read_line_piece(std::string* piece, std::size_t max) {
       break;
     }
     if (c == '\n') {
-      end = LinePiece::kLineEnd;
+      end = LinePiece::kEnded;
       break;
     }
     piece->push_back(static_cast<char>(c));

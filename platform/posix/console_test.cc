@@ -123,11 +123,11 @@ TEST(ConsoleLines, LinePiecesHoldEveryByteAndNeverMoreThanAsked) {
   } expected[] = {
       {LinePiece::kFull, "abc"},
       {LinePiece::kFull, "def"},
-      {LinePiece::kLineEnd, "g\r"},  // the CR is the caller's to judge
-      {LinePiece::kLineEnd, std::string("\0x", 2)},
-      {LinePiece::kLineEnd, ""},
+      {LinePiece::kEnded, "g\r"},  // the CR is the caller's to judge
+      {LinePiece::kEnded, std::string("\0x", 2)},
+      {LinePiece::kEnded, ""},
       {LinePiece::kFull, "end"},
-      {LinePiece::kLineEnd, ""},  // a full piece is not read past
+      {LinePiece::kEnded, ""},  // a full piece is not read past
       {LinePiece::kFull, "las"},
       {LinePiece::kInputEnd, "t"},
       {LinePiece::kInputEnd, ""},

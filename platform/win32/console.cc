@@ -98,7 +98,7 @@ LinePiece read_line_piece(std::string* piece, std::size_t max) {
   while (piece->size() < max) {
     int c = read_byte();
     if (c < 0) return LinePiece::kInputEnd;
-    if (c == '\n') return LinePiece::kLineEnd;
+    if (c == '\n') return LinePiece::kEnded;
     piece->push_back(static_cast<char>(c));
   }
   return LinePiece::kFull;

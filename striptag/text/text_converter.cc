@@ -43,7 +43,44 @@ void TextConversion::decode(const unsigned char* in, std::size_t length, TextSin
   if (watching && ascii_) ascii_ = all_ascii(in, length);
   Feed feed(this, &sink);
   decoder_.decode(in, length, feed);
-  if (watching) declared();
+  if (watching && !guessing_) declared();
+}
+
+bool TextConversion::may_guess() const {
+  const TextEncoding encoding = decoder_.encoding();
+  return started_ && !xml_ && !restart_ && !guessing_ &&
+         (encoding == TextEncoding::kUndeclared || encoding == TextEncoding::kUtf8 ||
+          encoding == TextEncoding::kWindows1252);
+}
+
+void TextConversion::guess_from(const TextConversion& known) {
+  *this = known;
+  guessing_ = true;
+  ascii_ = true;
+  decoder_.resume();
+  tokenizer_.resume_in_text();
+  sink_.resume();
+}
+
+bool TextConversion::course(TextCourse* course) const {
+  if (!started_ || xml_ || restart_ || decoder_.waiting()) return false;
+  if (!tokenizer_.course(&course->tokenizer)) return false;
+  course->separator = sink_.waiting();
+  course->encoding = decoder_.encoding();
+  course->legacy_name = charset_.legacy_name;
+  course->fixed = fixed_;
+  return true;
+}
+
+void TextConversion::take_over(const TextConversion& guess) {
+  const bool ascii = ascii_ && guess.ascii_;
+  const bool stray = decoder_.stray();
+  *this = guess;
+  guessing_ = false;
+  ascii_ = ascii;
+  decoder_.add_stray(stray);
+  // A declaration the guess found is acted on as at the end of a block.
+  if (!fixed_) declared();
 }
 
 void TextConversion::declared() {

@@ -22,6 +22,21 @@
 inline constexpr std::size_t kTextOutputFactor = 3;
 inline constexpr std::size_t kTextOutputSlack = 3 * kCharsetPrescanLength + 1024;
 
+/// Where a conversion stands at a point of a file's plain text, as far as
+/// it decides the text of the rest: two conversions of equal courses give
+/// the same text for the same bytes from there on.
+struct TextCourse {
+  TextTokenizer::Course tokenizer;
+  unsigned char separator = 0;  // the sink's waiting separator
+  TextEncoding encoding = TextEncoding::kUndeclared;
+  const char* legacy_name = nullptr;
+  bool fixed = false;
+  bool operator==(const TextCourse& other) const {
+    return tokenizer == other.tokenizer && separator == other.separator &&
+           encoding == other.encoding && legacy_name == other.legacy_name && fixed == other.fixed;
+  }
+};
+
 /// The state of one file's conversion, carried from block to block; fixed
 /// in size, whatever the size of the file.
 class TextConversion {
@@ -59,6 +74,29 @@ class TextConversion {
   bool wants_restart() const { return restart_; }
   const TextCharset& restart_charset() const { return restart_charset_; }
 
+  // A later part of a file may be converted ahead, beside this conversion,
+  // from a guess of the state this conversion will be in there, and taken
+  // over where the guess proves right (text_guess.h).
+
+  /// True when a guess may be made from this conversion: the head is read,
+  /// the file is HTML in UTF-8 or windows-1252 (whose bytes below 0x80 are
+  /// always characters of their own), and no second pass is wanted.
+  bool may_guess() const;
+  /// Makes this conversion a guess made from `known` (a conversion that may
+  /// guess) of its state at a later point of the file that follows a '>':
+  /// the character set and what is open and watched for as in `known`, in
+  /// plain text, nothing waiting. A guess acts on no declaration it finds
+  /// (take_over() does).
+  void guess_from(const TextConversion& known);
+  /// The course of this conversion here; false when it stands elsewhere
+  /// than in plain text.
+  bool course(TextCourse* course) const;
+  /// Goes on from the end of `guess`, made by guess_from() and found of the
+  /// same course as this conversion at a point both passed: its state,
+  /// with what this conversion saw before that point (bytes beyond ASCII,
+  /// stray bytes), and then acts on a declaration either found.
+  void take_over(const TextConversion& guess);
+
  private:
   class Feed;
   // Learns the character set from the head and converts the head.
@@ -73,6 +111,8 @@ class TextConversion {
   // The bytes so far were ASCII (looked at while a declaration may come).
   bool ascii_ = true;
   bool restart_ = false;
+  // A guess (guess_from()): a declaration found waits for take_over().
+  bool guessing_ = false;
   TextCharset restart_charset_;
   unsigned char head_[kCharsetPrescanLength] = {};
   std::size_t head_length_ = 0;

@@ -44,6 +44,16 @@ class TextDecoder {
 
   /// True when part of a character waits for the next block.
   bool waiting() const { return carry_length_ != 0; }
+  /// Goes on in the same encoding at the start of a character, as if no
+  /// byte had been read: nothing waits, no stray byte seen (a guess at a
+  /// point in the middle of a file, see text_guess.h).
+  void resume() {
+    carry_length_ = 0;
+    scratch_length_ = 0;
+    stray_ = false;
+  }
+  /// Counts a stray byte read elsewhere (the part of a file a guess read).
+  void add_stray(bool stray) { stray_ = stray_ || stray; }
 
   /// Decodes the next `length` bytes of the file for `to`.
   void decode(const unsigned char* in, std::size_t length, Utf8Receiver& to);

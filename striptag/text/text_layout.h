@@ -87,6 +87,12 @@ class TextSink {
   void end_line() {
     if (pending_ != Pending::kStart) pending_ = Pending::kLine;
   }
+  /// The separator that waits, as a number: two sinks that give the same
+  /// number write the same text for the same calls from here on.
+  unsigned char waiting() const { return static_cast<unsigned char>(pending_); }
+  /// Goes on as after a character of the text: no separator waits (a
+  /// guess at a point in the middle of a file, see text_guess.h).
+  void resume() { pending_ = Pending::kNone; }
   /// The end of the file's text: a last line end after any character.
   void finish() {
     if (pending_ == Pending::kStart) return;

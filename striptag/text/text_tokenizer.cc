@@ -551,6 +551,23 @@ void TextTokenizer::emit_numeric(TextSink& sink) {
   state_ = text_state_;
 }
 
+bool TextTokenizer::course(Course* course) const {
+  // In the data state every other field is set afresh before it is read:
+  // a tag's name and attributes at '<', a reference's letters at '&', a
+  // CDATA opening at "<![", the letters of an end tag in raw text.
+  if (state_ != kData || text_state_ != kData || foreign_.active()) return false;
+  course->template_depth = template_depth_;
+  course->muted = muted_;
+  course->watch_charset = watch_charset_;
+  course->declared = declared_;
+  return true;
+}
+
+void TextTokenizer::resume_in_text() {
+  state_ = kData;
+  text_state_ = kData;
+}
+
 void TextTokenizer::feed(const unsigned char* p, std::size_t length, TextSink& sink) {
   const unsigned char* const end = p + length;
   // Each case either consumes bytes (moving p) or changes the state and

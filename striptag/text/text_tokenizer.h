@@ -37,6 +37,29 @@ class TextTokenizer {
     return declared_;
   }
 
+  /// What decides the text of the rest of a page when the tokenizer stands
+  /// in a page's plain text (not in a tag, comment, doctype, reference,
+  /// raw or escapable text, template or svg and math content): at such a
+  /// point, two tokenizers of equal courses give the same text for the
+  /// same bytes from there on.
+  struct Course {
+    std::uint32_t template_depth = 0;
+    bool muted = false;
+    bool watch_charset = false;
+    bool declared = false;
+    bool operator==(const Course& other) const {
+      return template_depth == other.template_depth && muted == other.muted &&
+             watch_charset == other.watch_charset && declared == other.declared;
+    }
+  };
+  /// The course here; false when the tokenizer does not stand in plain
+  /// text (then it has no course that another may be compared with).
+  bool course(Course* course) const;
+  /// Reads on as if at a point of the page's plain text, keeping what is
+  /// open (templates, svg and math) and what is watched for (a guess at a
+  /// point in the middle of a file, see text_guess.h).
+  void resume_in_text();
+
  private:
   enum State : unsigned char;
 

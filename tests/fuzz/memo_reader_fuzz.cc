@@ -31,7 +31,7 @@ platform::LinePiece next_piece(std::string* piece, std::size_t max) {
   while (piece->size() < max) {
     if (read_at == input->size()) return platform::LinePiece::kInputEnd;
     const char c = (*input)[read_at++];
-    if (c == '\n') return platform::LinePiece::kLineEnd;
+    if (c == '\n') return platform::LinePiece::kEnded;
     *piece += c;
   }
   return platform::LinePiece::kFull;

@@ -8,6 +8,9 @@
 // the edges inside tags, references, UTF-8 and UTF-16 sequences, a head
 // whose character set is not yet known, and "</script". The text must not
 // depend on where the edges fall, and must keep the promises of its form.
+// A third conversion converts the blocks in groups (of 2 to 5, from byte
+// 0's high bits), every block of a group but the first from a guess made
+// before the group, as a second thread does: its text must be the same.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -16,6 +19,7 @@
 #include "platform/path.h"
 #include "striptag/text/text_converter.h"
 #include "tests/fuzz/fuzz_input.h"
+#include "tests/text_conversion_support.h"
 
 namespace {
 
@@ -108,5 +112,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string text = convert(data + 1, size - 1, block);
   check_text(text);
   fuzz::check(text == convert(data + 1, size - 1, 65536), "text depends on the block size");
+  const std::size_t group = 2 + ((data[0] >> 4) & 3);
+  const std::string file(reinterpret_cast<const char*>(data + 1), size - 1);
+  fuzz::check(text_test::convert_guessing(file, block, group) == text,
+              "text depends on the guesses");
   return 0;
 }
