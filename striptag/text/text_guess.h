@@ -26,8 +26,8 @@ struct GuessedBlock {
   /// first '>' (the guess is most often right at once or after a tag or
   /// two), the later ones spread out to the block's end (past a long
   /// script or comment, say, that the guess took for text).
-  static constexpr std::size_t kNearPoints = 16;
-  static constexpr std::size_t kMaxPoints = 24;
+  static constexpr std::size_t kNearPoints = 4;
+  static constexpr std::size_t kMaxPoints = 12;
   struct Point {
     std::size_t at = 0;    // bytes of the block before the point
     std::size_t text = 0;  // bytes of the guessed text before it
