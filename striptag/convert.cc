@@ -393,6 +393,11 @@ void convert_pass(ConversionFiles* files, const std::string& input_path,
   bool read_error = false;
   bool ended = false;
   bool writing_behind = false;
+  // Readable text is guessed ahead where the guesses prove right: after a
+  // group where most did not, the next groups are converted on this thread
+  // alone (one, then two, four, ... up to 64 while they keep missing).
+  std::size_t alone_for = 0;
+  std::size_t next_alone = 1;
   std::size_t filled = 0;  // output gathered in `out`, not yet handed over
   std::size_t hand_over = kFirstHandOver;
   // With a manifest, the input is digested as it is read (on the reader's
@@ -464,7 +469,9 @@ void convert_pass(ConversionFiles* files, const std::string& input_path,
     ReadAhead::Block group[kBlocksPerTransfer];
     std::size_t members = 0;
     bool left_over = false;  // group[members] waits for the next round
-    if (!at_end && blocks_convert_apart(state)) {
+    const bool guess_now = settings.text == 0 || alone_for == 0;
+    if (alone_for != 0) --alone_for;
+    if (!at_end && guess_now && blocks_convert_apart(state)) {
       while (members < kBlocksPerTransfer - 1 && read_ahead->next_is_in_hand()) {
         group[members] = read_ahead->take();
         if (group[members].failed || group[members].size == 0) {
@@ -490,6 +497,12 @@ void convert_pass(ConversionFiles* files, const std::string& input_path,
         if (!text_ahead) text_ahead = new TextAhead(kConversionBlockSize);
         text_ahead->start(blocks, sizes, members + 1, state.text);
         n = text_ahead->convert(&state.text, out + filled);
+        if (text_ahead->guesses_missed()) {
+          alone_for = next_alone;
+          if (next_alone < 64) next_alone *= 2;
+        } else {
+          next_alone = 1;
+        }
       }
       if (settings.text != 0 && state.text.wants_restart()) {
         const TextCharset declared = state.text.restart_charset();

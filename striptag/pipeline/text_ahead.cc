@@ -87,13 +87,18 @@ void TextAhead::settle() {
 
 std::size_t TextAhead::convert(TextConversion* conversion, unsigned char* out) {
   std::size_t n = 0;
+  guessed_pieces_ = taken_ = 0;
   for (std::size_t k = 0; k < count_; ++k) {
     // (count_ and the pieces change only in start(), on this thread.)
-    if (k != 0 && guessed(k))
+    if (k != 0 && guessed(k)) {
+      bool taken = false;
       n += take_guessed_block(conversion, pieces_[k], sizes_[k], guessed_[k], guessed_text(k),
-                              out + n);
-    else
+                              out + n, &taken);
+      ++guessed_pieces_;
+      if (taken) ++taken_;
+    } else {
       n += conversion->convert(pieces_[k], sizes_[k], out + n);
+    }
     if (conversion->wants_restart()) break;
   }
   settle();

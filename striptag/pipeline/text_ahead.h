@@ -46,6 +46,11 @@ class TextAhead {
   /// second thread is done with the blocks when it returns.
   std::size_t convert(TextConversion* conversion, unsigned char* out);
 
+  /// True when most pieces of the last group converted from a guess had
+  /// to be converted again (the guesses cost the time of a thread and
+  /// gave nothing: a long script or comment full of '>', say).
+  bool guesses_missed() const { return 2 * taken_ < guessed_pieces_; }
+
  private:
   void run();
   // Takes piece k (the next from the front) when the second thread has
@@ -68,6 +73,8 @@ class TextAhead {
   std::size_t front_ = 0;  // pieces [0, front_) are the converting thread's
   std::size_t back_ = 0;   // pieces [back_, count_) the second thread's
   std::size_t count_ = 0;  // pieces shared; 0 when idle
+  std::size_t guessed_pieces_ = 0;  // of the last group, guessed
+  std::size_t taken_ = 0;           // and of those, taken over
   bool quit_ = false;
   std::thread thread_;
 };

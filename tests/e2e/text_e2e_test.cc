@@ -242,24 +242,34 @@ TEST(StriptagText, LateDeclarationMakesTheCopyAgain) {
 // A long page is converted on two threads, the later pieces of each group
 // from a guess of the state the conversion will be in there: the copy is
 // the text of a conversion from the start (each unit of the page gives
-// the same lines), with one job and with the default.
+// the same lines), with one job and with the default. Also where long
+// scripts full of '>' make the guesses miss for a while (the groups there
+// are converted on one thread, then guessed again).
 TEST(StriptagText, LongPageReadsTheSameOnTwoThreads) {
   const std::string unit =
       "<p>Case caf\xC3\xA9 &amp; <b>bold</b> <a href=\"x>y\">link</a></p>"
       "<script>if (a > b) c('<p>');</script><!-- x > y --><template><p>no</p></template>"
       "<div>t\xE6\x97\xA5 &#x1F600;<svg><title>T</title><style/>s</svg></div>\n";
   const std::string unit_text = "Case caf\xC3\xA9 & bold link\nt\xE6\x97\xA5 \xF0\x9F\x98\x80 T s\n";
-  std::string page = "<!DOCTYPE html><meta charset=utf-8>", text;
-  while (page.size() < 3000000) {
-    page += unit;
-    text += unit_text;
-  }
-  for (const char* jobs : {"--jobs=1", "--jobs=2"}) {
-    TempDir t;
-    write_file(t / "long.htm", page);
-    const RunResult r = run(kExe, {"--text", "-p", t.path(), jobs});
-    EXPECT_EQ(r.exit_code, 0) << r.out << r.err;
-    EXPECT_TRUE(read_file(t / "long.htm.ttx") == lines(text)) << jobs;
+  std::string script = "<script>";
+  while (script.size() < 1500000) script += "if (a > b) { c('<p>x</p>'); } // > >\n";
+  script += "</script>";
+  for (const bool scripts : {false, true}) {
+    std::string page = "<!DOCTYPE html><meta charset=utf-8>", text;
+    while (page.size() < 6000000) {
+      for (int i = 0; i < 20000; ++i) {
+        page += unit;
+        text += unit_text;
+      }
+      if (scripts) page += script;
+    }
+    for (const char* jobs : {"--jobs=1", "--jobs=2"}) {
+      TempDir t;
+      write_file(t / "long.htm", page);
+      const RunResult r = run(kExe, {"--text", "-p", t.path(), jobs});
+      EXPECT_EQ(r.exit_code, 0) << r.out << r.err;
+      EXPECT_TRUE(read_file(t / "long.htm.ttx") == lines(text)) << jobs << " " << scripts;
+    }
   }
 }
 
