@@ -11,6 +11,10 @@
 
 namespace {
 
+// The characters put() writes, until they are handed over; one area per
+// thread (the decoders of a thread never decode at once).
+thread_local unsigned char scratch_[TextDecoder::kScratch];
+
 // The bytes of the UTF-8 character at `p` (`left` bytes being there): its
 // length when it is whole and valid, 0 when it is a valid beginning cut
 // off by the end, -n when it is not valid, n being the bytes of its

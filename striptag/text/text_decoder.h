@@ -52,6 +52,9 @@ class TextDecoder {
     scratch_length_ = 0;
     stray_ = false;
   }
+  /// The bytes of the scratch area where decoded characters gather.
+  static constexpr std::size_t kScratch = 8192;
+
   /// Counts a stray byte read elsewhere (the part of a file a guess read).
   void add_stray(bool stray) { stray_ = stray_ || stray; }
 
@@ -77,14 +80,15 @@ class TextDecoder {
   void flush(Utf8Receiver& to);
 
   static constexpr std::size_t kCarry = 8;
-  static constexpr std::size_t kScratch = 8192;
 
   TextEncoding encoding_ = TextEncoding::kUndeclared;
   bool stray_ = false;
   EncodingDecoder other_;
   unsigned char carry_[kCarry] = {};
   std::size_t carry_length_ = 0;
-  unsigned char scratch_[kScratch] = {};
+  // What put() wrote to the thread's scratch area (in the .cc file):
+  // handed over before every call returns, so that the area is shared by
+  // every decoder of a thread, and copying a decoder copies no area.
   std::size_t scratch_length_ = 0;
 };
 
