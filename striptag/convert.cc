@@ -178,6 +178,39 @@ bool blocks_convert_apart(const ConversionState& state) {
   return settings.noxml == 0 && settings.width <= 0;
 }
 
+// Readable text is guessed ahead where the guesses prove right: after a
+// group where most did not, the blocks of the next groups are converted on
+// the file's thread alone (one group's worth, then two, four, ... up to 64
+// while they keep missing).
+struct GuessPace {
+  std::size_t alone_for = 0;   // blocks still to convert alone
+  std::size_t next_alone = 1;  // groups to convert alone after the next miss
+};
+
+// Converts a group of `count` blocks of readable text with the second
+// thread guessing ahead (one thread, where the group does not fit it);
+// stops where the conversion wants to start again. Returns the text's
+// length.
+std::size_t convert_text_group(unsigned char* const* blocks, const std::size_t* sizes,
+                               std::size_t count, TextConversion* text, GuessPace* pace,
+                               unsigned char* out) {
+  if (!text_ahead) text_ahead = new TextAhead(kConversionBlockSize);
+  if (!text_ahead->start(blocks, sizes, count, *text)) {
+    std::size_t n = 0;
+    for (std::size_t k = 0; k < count && !text->wants_restart(); ++k)
+      n += text->convert(blocks[k], sizes[k], out + n);
+    return n;
+  }
+  const std::size_t n = text_ahead->convert(text, out);
+  if (text_ahead->guesses_missed()) {
+    pace->alone_for = pace->next_alone * kBlocksPerTransfer;
+    if (pace->next_alone < 64) pace->next_alone *= 2;
+  } else {
+    pace->next_alone = 1;
+  }
+  return n;
+}
+
 // Reads until `want` bytes are in or the input ends or fails; sets *ended
 // at the end of the input and *failed on a read error. Returns the bytes
 // read.
@@ -393,11 +426,7 @@ void convert_pass(ConversionFiles* files, const std::string& input_path,
   bool read_error = false;
   bool ended = false;
   bool writing_behind = false;
-  // Readable text is guessed ahead where the guesses prove right: after a
-  // group where most did not, the next groups are converted on this thread
-  // alone (one, then two, four, ... up to 64 while they keep missing).
-  std::size_t alone_for = 0;
-  std::size_t next_alone = 1;
+  GuessPace pace;
   std::size_t filled = 0;  // output gathered in `out`, not yet handed over
   std::size_t hand_over = kFirstHandOver;
   // With a manifest, the input is digested as it is read (on the reader's
@@ -469,8 +498,8 @@ void convert_pass(ConversionFiles* files, const std::string& input_path,
     ReadAhead::Block group[kBlocksPerTransfer];
     std::size_t members = 0;
     bool left_over = false;  // group[members] waits for the next round
-    const bool guess_now = settings.text == 0 || alone_for == 0;
-    if (alone_for != 0) --alone_for;
+    const bool guess_now = settings.text == 0 || pace.alone_for == 0;
+    if (pace.alone_for != 0) --pace.alone_for;
     if (!at_end && guess_now && blocks_convert_apart(state)) {
       while (members < kBlocksPerTransfer - 1 && read_ahead->next_is_in_hand()) {
         group[members] = read_ahead->take();
@@ -483,33 +512,17 @@ void convert_pass(ConversionFiles* files, const std::string& input_path,
       }
     }
     std::size_t n = 0;
-    unsigned char* blocks[SecondConverter::kMaxBlocks] = {in};
-    std::size_t sizes[SecondConverter::kMaxBlocks] = {got};
+    unsigned char* blocks[kBlocksPerTransfer] = {in};
+    std::size_t sizes[kBlocksPerTransfer] = {got};
     for (std::size_t k = 0; k < members; ++k) {
       blocks[k + 1] = group[k].data;
       sizes[k + 1] = group[k].size;
     }
-    if (members == 0 || settings.text != 0) {
-      if (members == 0) {
-        if (state.wide) got = fold_wide(in, got);
-        n = remove_markup(in, got, &state, out + filled);
-      } else {
-        if (!text_ahead) text_ahead = new TextAhead(kConversionBlockSize);
-        text_ahead->start(blocks, sizes, members + 1, state.text);
-        n = text_ahead->convert(&state.text, out + filled);
-        if (text_ahead->guesses_missed()) {
-          alone_for = next_alone;
-          if (next_alone < 64) next_alone *= 2;
-        } else {
-          next_alone = 1;
-        }
-      }
-      if (settings.text != 0 && state.text.wants_restart()) {
-        const TextCharset declared = state.text.restart_charset();
-        if (start_again(files, input_path, writing_behind))
-          convert_pass(files, input_path, &declared);
-        return;
-      }
+    if (members == 0) {
+      if (state.wide) got = fold_wide(in, got);
+      n = remove_markup(in, got, &state, out + filled);
+    } else if (settings.text != 0) {
+      n = convert_text_group(blocks, sizes, members + 1, &state.text, &pace, out + filled);
     } else {
       if (!second_converter) second_converter = new SecondConverter(kOutputSize);
       second_converter->start(blocks, sizes, members + 1, state.wide);
@@ -519,6 +532,12 @@ void convert_pass(ConversionFiles* files, const std::string& input_path,
         n += remove_markup(blocks[k], size, &state, out + filled + n);
       }
       n += second_converter->finish(out + filled + n);
+    }
+    if (settings.text != 0 && state.text.wants_restart()) {
+      const TextCharset declared = state.text.restart_charset();
+      if (start_again(files, input_path, writing_behind))
+        convert_pass(files, input_path, &declared);
+      return;
     }
     // An output of more than one block is written behind the conversion:
     // the text of several blocks is gathered in one output area and

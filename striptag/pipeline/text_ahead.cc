@@ -3,7 +3,8 @@
 #include "platform/console.h"
 
 TextAhead::TextAhead(std::size_t block_size)
-    : max_pieces_(kMaxBlocks * ((block_size + kPieceSize - 1) / kPieceSize)),
+    : block_size_(block_size),
+      max_pieces_(kMaxBlocks * ((block_size + kPieceSize - 1) / kPieceSize)),
       piece_output_(kTextOutputFactor * kPieceSize + kTextOutputSlack),
       text_(new unsigned char[max_pieces_ * piece_output_]),
       guessed_(new GuessedBlock[max_pieces_]),
@@ -24,8 +25,12 @@ TextAhead::~TextAhead() {
   thread_.join();
 }
 
-void TextAhead::start(const unsigned char* const* blocks, const std::size_t* sizes,
+bool TextAhead::start(const unsigned char* const* blocks, const std::size_t* sizes,
                       std::size_t count, const TextConversion& known) {
+  // (The areas are made for that many pieces.)
+  if (count > kMaxBlocks) return false;
+  for (std::size_t k = 0; k < count; ++k)
+    if (sizes[k] > block_size_) return false;
   {
     std::lock_guard<std::mutex> lock(mutex_);
     *known_ = known;
@@ -42,6 +47,7 @@ void TextAhead::start(const unsigned char* const* blocks, const std::size_t* siz
     back_ = count_;
   }
   changed_.notify_all();
+  return true;
 }
 
 void TextAhead::run() {

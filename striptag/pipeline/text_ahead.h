@@ -33,11 +33,12 @@ class TextAhead {
   TextAhead(const TextAhead&) = delete;
   TextAhead& operator=(const TextAhead&) = delete;
 
-  /// Shares `count` blocks (at most kMaxBlocks; block k is sizes[k] bytes
-  /// at blocks[k], at most the constructor's `block_size`) of a file whose conversion, `known`, may_guess() and
-  /// has read every byte before block 0. The blocks stay untouched until
-  /// convert() returns.
-  void start(const unsigned char* const* blocks, const std::size_t* sizes, std::size_t count,
+  /// Shares `count` blocks (block k is sizes[k] bytes at blocks[k]) of a
+  /// file whose conversion, `known`, may_guess() and has read every byte
+  /// before block 0. The blocks stay untouched until convert() returns.
+  /// False, and nothing shared, when there are more than kMaxBlocks or a
+  /// block is longer than the constructor's `block_size`.
+  bool start(const unsigned char* const* blocks, const std::size_t* sizes, std::size_t count,
              const TextConversion& known);
 
   /// Converts the blocks shared on `conversion` (`known` of start(), or
@@ -60,6 +61,7 @@ class TextAhead {
   void settle();
   unsigned char* guessed_text(std::size_t k) const { return text_.get() + k * piece_output_; }
 
+  const std::size_t block_size_;
   const std::size_t max_pieces_;
   const std::size_t piece_output_;  // room for the text of a piece
   std::unique_ptr<unsigned char[]> text_;  // piece k's guessed text at guessed_text(k)

@@ -13,7 +13,7 @@ namespace {
 
 // The characters put() writes, until they are handed over; one area per
 // thread (the decoders of a thread never decode at once).
-thread_local unsigned char scratch_[TextDecoder::kScratch];
+thread_local unsigned char thread_scratch[TextDecoder::kScratch];
 
 // The bytes of the UTF-8 character at `p` (`left` bytes being there): its
 // length when it is whole and valid, 0 when it is a valid beginning cut
@@ -102,11 +102,11 @@ void TextDecoder::start(const TextCharset& charset) {
 
 void TextDecoder::put(char32_t c, Utf8Receiver& to) {
   if (scratch_length_ + 4 > kScratch) flush(to);
-  scratch_length_ += put_utf8(c, scratch_ + scratch_length_);
+  scratch_length_ += put_utf8(c, thread_scratch + scratch_length_);
 }
 
 void TextDecoder::flush(Utf8Receiver& to) {
-  if (scratch_length_ != 0) to.receive(scratch_, scratch_length_);
+  if (scratch_length_ != 0) to.receive(thread_scratch, scratch_length_);
   scratch_length_ = 0;
 }
 
@@ -204,8 +204,8 @@ std::size_t TextDecoder::decode_other(const unsigned char* in, std::size_t lengt
   std::size_t at = 0;
   while (at < length) {
     std::size_t used = 0;
-    const std::size_t n = other_.decode(in + at, length - at, scratch_, kScratch, &used);
-    if (n != 0) to.receive(scratch_, n);
+    const std::size_t n = other_.decode(in + at, length - at, thread_scratch, kScratch, &used);
+    if (n != 0) to.receive(thread_scratch, n);
     // The decoder takes something of every piece given room; should it
     // not, the rest goes rather than overflow the carry.
     at = used != 0 ? at + used : length;
@@ -225,7 +225,7 @@ void TextDecoder::finish(Utf8Receiver& to) {
   carry_length_ = 0;
   flush(to);
   if (encoding_ != TextEncoding::kUtf8 && encoding_ != TextEncoding::kWindows1252) {
-    const std::size_t n = other_.finish(scratch_);
-    if (n != 0) to.receive(scratch_, n);
+    const std::size_t n = other_.finish(thread_scratch);
+    if (n != 0) to.receive(thread_scratch, n);
   }
 }

@@ -557,7 +557,6 @@ bool TextTokenizer::course(Course* course) const {
   // CDATA opening at "<![", the letters of an end tag in raw text.
   if (state_ != kData || text_state_ != kData || foreign_.active()) return false;
   course->template_depth = template_depth_;
-  course->muted = muted_;
   course->watch_charset = watch_charset_;
   course->declared = declared_;
   return true;

@@ -39,17 +39,17 @@ class TextTokenizer {
 
   /// What decides the text of the rest of a page when the tokenizer stands
   /// in a page's plain text (not in a tag, comment, doctype, reference,
-  /// raw or escapable text, template or svg and math content): at such a
-  /// point, two tokenizers of equal courses give the same text for the
-  /// same bytes from there on.
+  /// raw or escapable text, or svg and math content; templates may be
+  /// open): at such a point, two tokenizers of equal courses give the same
+  /// text for the same bytes from there on. (Whether text is dropped
+  /// follows from the open templates there.)
   struct Course {
     std::uint32_t template_depth = 0;
-    bool muted = false;
     bool watch_charset = false;
     bool declared = false;
     bool operator==(const Course& other) const {
-      return template_depth == other.template_depth && muted == other.muted &&
-             watch_charset == other.watch_charset && declared == other.declared;
+      return template_depth == other.template_depth && watch_charset == other.watch_charset &&
+             declared == other.declared;
     }
   };
   /// The course here; false when the tokenizer does not stand in plain
