@@ -10,6 +10,7 @@
 #include "striptag/text/text_charset.h"
 #include "striptag/text/text_decoder.h"
 #include "striptag/text/text_layout.h"
+#include "striptag/text/text_scan.h"
 #include "striptag/text/text_tokenizer.h"
 #include "striptag/text/text_xml.h"
 
@@ -18,9 +19,11 @@
 /// the text that finish_text() writes. No input byte gives more than three
 /// bytes of text (a windows-1252 byte above 0x7F in UTF-8); the slack holds
 /// what waited from the blocks before: the head of the file, kept until
-/// its character set is known, and a reference cut by a block's end.
+/// its character set is known, and a reference cut by a block's end; and
+/// the bytes a run of text may write past itself (text_scan.h).
 inline constexpr std::size_t kTextOutputFactor = 3;
-inline constexpr std::size_t kTextOutputSlack = 3 * kCharsetPrescanLength + 1024;
+inline constexpr std::size_t kTextOutputSlack =
+    3 * kCharsetPrescanLength + 1024 + text_scan::kCopySlack;
 
 /// Where a conversion stands at a point of a file's plain text, as far as
 /// it decides the text of the rest: two conversions of equal courses give

@@ -72,6 +72,14 @@ class TextSink {
     std::memcpy(pos_, p, n);
     pos_ += n;
   }
+  /// Where `n` bytes of such text go when they are put in place by the
+  /// caller (the separator that waits is written first); then
+  /// took_text(n).
+  unsigned char* text_place() {
+    if (pending_ != Pending::kNone) separate();
+    return pos_;
+  }
+  void took_text(std::size_t n) { pos_ += n; }
   /// One character (U+0000 is not written).
   void character(char32_t c) {
     if (is_text_space(c)) return space();

@@ -8,12 +8,16 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
 
 namespace text_scan {
+
+/// The bytes copy_run may write past the run it copies.
+inline constexpr std::size_t kCopySlack = 32;
 
 /// The bytes that end a run of plain text: white space (blank, tab, line
 /// feed, form feed, carriage return), NUL, 0xC2 (the first byte of U+00A0
@@ -70,11 +74,9 @@ inline const unsigned char* run_end_portable(const unsigned char* start, const u
 
 namespace detail {
 
-// Bit k set when byte k of the sixteen at `p` stops a run; the blanks
+// Bit k set when byte k of the sixteen in `v` stops a run; the blanks
 // among them in *blanks.
-inline unsigned stop_bits16(const unsigned char* p, __m128i extra1, __m128i extra2,
-                            unsigned* blanks) {
-  const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+inline unsigned stop_bits16(__m128i v, __m128i extra1, __m128i extra2, unsigned* blanks) {
   const __m128i blank = _mm_cmpeq_epi8(v, _mm_set1_epi8(' '));
   // Tab, line feed, form feed and carriage return: 0x09 to 0x0D but 0x0B
   // (compared as signed bytes: those from 0x80 are negative).
@@ -91,6 +93,46 @@ inline unsigned stop_bits16(const unsigned char* p, __m128i extra1, __m128i extr
       _mm_movemask_epi8(_mm_or_si128(_mm_or_si128(blank, controls), others)));
 }
 
+// The run that starts at `start`, 32 positions at a time while the byte
+// after them (which decides a blank's) is inside; with kCopy each 32 bytes
+// looked at are also stored at out + (their place - start), so the run's
+// bytes are in place when it ends (and up to 32 bytes past them are
+// written). Returns where the wide scan stopped: the run's end (*found
+// true), or the place from which the rest is looked at one byte at a time.
+template <unsigned char kExtra1, unsigned char kExtra2, bool kCopy>
+inline const unsigned char* run_end_wide(const unsigned char* start, const unsigned char* end,
+                                         unsigned char* out, bool* found) {
+  const Stops& stops = kStopsOf<kExtra1, kExtra2>;
+  const __m128i extra1 = _mm_set1_epi8(static_cast<char>(kExtra1));
+  const __m128i extra2 = _mm_set1_epi8(static_cast<char>(kExtra2));
+  const unsigned char* p = start;
+  while (end - p > 32) {
+    const __m128i low_bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const __m128i high_bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16));
+    if (kCopy) {
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(out + (p - start)), low_bytes);
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(out + (p - start) + 16), high_bytes);
+    }
+    unsigned low_blanks = 0, high_blanks = 0;
+    const std::uint32_t low = stop_bits16(low_bytes, extra1, extra2, &low_blanks);
+    const std::uint32_t high = stop_bits16(high_bytes, extra1, extra2, &high_blanks);
+    const std::uint32_t stopping = low | high << 16;
+    const std::uint32_t blanks = low_blanks | high_blanks << 16;
+    // Bit k set when byte k + 1 stops.
+    const std::uint32_t next_stops =
+        stopping >> 1 | static_cast<std::uint32_t>(stops.stop[p[32]]) << 31;
+    std::uint32_t ends = stopping & ~(blanks & ~next_stops);
+    if (p == start) ends |= blanks & 1u;  // a blank cannot begin a run
+    if (ends != 0) {
+      *found = true;
+      return p + __builtin_ctz(ends);
+    }
+    p += 32;
+  }
+  *found = false;
+  return p;
+}
+
 }  // namespace detail
 
 /// The end of the run that starts at `start`, as run_end_portable finds it
@@ -99,25 +141,24 @@ inline unsigned stop_bits16(const unsigned char* p, __m128i extra1, __m128i extr
 /// one at a time.
 template <unsigned char kExtra1, unsigned char kExtra2>
 inline const unsigned char* run_end(const unsigned char* start, const unsigned char* end) {
-  const Stops& stops = kStopsOf<kExtra1, kExtra2>;
-  const __m128i extra1 = _mm_set1_epi8(static_cast<char>(kExtra1));
-  const __m128i extra2 = _mm_set1_epi8(static_cast<char>(kExtra2));
-  const unsigned char* p = start;
-  while (end - p > 32) {
-    unsigned low_blanks = 0, high_blanks = 0;
-    const std::uint32_t low = detail::stop_bits16(p, extra1, extra2, &low_blanks);
-    const std::uint32_t high = detail::stop_bits16(p + 16, extra1, extra2, &high_blanks);
-    const std::uint32_t stopping = low | high << 16;
-    const std::uint32_t blanks = low_blanks | high_blanks << 16;
-    // Bit k set when byte k + 1 stops.
-    const std::uint32_t next_stops =
-        stopping >> 1 | static_cast<std::uint32_t>(stops.stop[p[32]]) << 31;
-    std::uint32_t ends = stopping & ~(blanks & ~next_stops);
-    if (p == start) ends |= blanks & 1u;  // a blank cannot begin a run
-    if (ends != 0) return p + __builtin_ctz(ends);
-    p += 32;
-  }
-  return run_end_portable(start, p, end, stops);
+  bool found = false;
+  const unsigned char* p =
+      detail::run_end_wide<kExtra1, kExtra2, false>(start, end, nullptr, &found);
+  return found ? p : run_end_portable(start, p, end, kStopsOf<kExtra1, kExtra2>);
+}
+
+/// The same run, its bytes copied to `out` as they are looked at: out
+/// must have room for the run and kCopySlack bytes more (beyond the run's
+/// bytes they hold nothing that counts).
+template <unsigned char kExtra1, unsigned char kExtra2>
+inline const unsigned char* copy_run(const unsigned char* start, const unsigned char* end,
+                                     unsigned char* out) {
+  bool found = false;
+  const unsigned char* p = detail::run_end_wide<kExtra1, kExtra2, true>(start, end, out, &found);
+  if (found) return p;
+  const unsigned char* run_end = run_end_portable(start, p, end, kStopsOf<kExtra1, kExtra2>);
+  std::memcpy(out + (p - start), p, static_cast<std::size_t>(run_end - p));
+  return run_end;
 }
 
 #else
@@ -125,6 +166,14 @@ inline const unsigned char* run_end(const unsigned char* start, const unsigned c
 template <unsigned char kExtra1, unsigned char kExtra2>
 inline const unsigned char* run_end(const unsigned char* start, const unsigned char* end) {
   return run_end_portable(start, start, end, kStopsOf<kExtra1, kExtra2>);
+}
+
+template <unsigned char kExtra1, unsigned char kExtra2>
+inline const unsigned char* copy_run(const unsigned char* start, const unsigned char* end,
+                                     unsigned char* out) {
+  const unsigned char* run_end = run_end_portable(start, start, end, kStopsOf<kExtra1, kExtra2>);
+  std::memcpy(out, start, static_cast<std::size_t>(run_end - start));
+  return run_end;
 }
 
 #endif

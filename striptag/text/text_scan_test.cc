@@ -1,11 +1,13 @@
-// The runs of plain text found 32 bytes at a time against the byte loop:
-// a byte of every kind at every position of two windows, alone and after a
-// blank (whose fate the byte after it decides), with the run starting at,
-// before and on it, and the piece ending at, just past and well past it.
+// The runs of plain text found 32 bytes at a time (and copied as they are
+// looked at) against the byte loop: a byte of every kind at every position
+// of two windows, alone and after a blank (whose fate the byte after it
+// decides), with the run starting at, before and on it, and the piece
+// ending at, just past and well past it.
 #include "striptag/text/text_scan.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <string>
 #include <vector>
@@ -43,10 +45,24 @@ void expect_runs_of_the_byte_loop() {
               const unsigned char* end = page.data() + length;
               const auto wide = text_scan::run_end<kExtra1, kExtra2>(begin, end) - page.data();
               const auto bytewise = run_end_portable(begin, begin, end, stops) - page.data();
-              ASSERT_EQ(wide, bytewise)
-                  << "byte " << int{byte} << " at " << at << (after_blank ? " after a blank" : "")
-                  << ", run from " << start << ", piece of " << length << " in \"" << text
-                  << "\"";
+              const std::string where = "byte " + std::to_string(byte) + " at " +
+                                        std::to_string(at) +
+                                        (after_blank ? " after a blank" : "") + ", run from " +
+                                        std::to_string(start) + ", piece of " +
+                                        std::to_string(length) + " in \"" + text + "\"";
+              ASSERT_EQ(wide, bytewise) << where;
+              // The copying scan: the same end, the run's bytes in place,
+              // nothing written past its slack.
+              std::vector<unsigned char> out(page.size() + text_scan::kCopySlack + 16, '#');
+              const auto copied =
+                  text_scan::copy_run<kExtra1, kExtra2>(begin, end, out.data()) - page.data();
+              ASSERT_EQ(copied, bytewise) << where;
+              const std::size_t n = static_cast<std::size_t>(copied) - start;
+              ASSERT_TRUE(std::equal(begin, begin + n, out.begin())) << where;
+              ASSERT_TRUE(std::all_of(out.begin() + static_cast<std::ptrdiff_t>(
+                                                        n + text_scan::kCopySlack),
+                                      out.end(), [](unsigned char c) { return c == '#'; }))
+                  << where;
             }
           }
         }

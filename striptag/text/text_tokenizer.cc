@@ -130,8 +130,14 @@ const unsigned char* TextTokenizer::text_run_of(const unsigned char* p, const un
     // with a byte that stops, it is empty).
     if (!stops.stop[*p]) {
       const unsigned char* start = p;
-      p = text_scan::run_end<kExtra1, kExtra2>(start, end);
-      emit_text(start, static_cast<std::size_t>(p - start), sink);
+      if (muted_) {
+        p = text_scan::run_end<kExtra1, kExtra2>(start, end);
+      } else {
+        // Copied as it is looked at (the sink's area has room for the
+        // copy's slack).
+        p = text_scan::copy_run<kExtra1, kExtra2>(start, end, sink.text_place());
+        sink.took_text(static_cast<std::size_t>(p - start));
+      }
       if (p == end) break;
     }
     const unsigned char c = *p;
