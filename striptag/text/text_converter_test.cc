@@ -87,6 +87,9 @@ TEST(TextConversion, TagsCommentsAndDoctypes) {
       {"inline tags glue", "a<b>b</b>c<span class=x>d</span>", "abcd"},
       {"quoted '>' in an attribute", "<a title=\"x > y\" alt='<p>'>t</a>", "t"},
       {"quote inside a name is no quote", "<a b\"c=d>t", "t"},
+      {"attributes of every shape",
+       "a<a href=\"x>\" title='y>' z w = \"v\" u=u>b<br\tclass=\"c\"\n/>c<i k=\"1\"/ j='2'x>d",
+       "ab\ncd"},
       {"'=' first begins a name", "<a =\">\">t", "\">t"},
       {"self-closing", "a<br/>b<img src=x />c", "a\nbc"},
       {"upper case", "A<BR>B<P CLASS=X>C</P>", "A\nB\nC"},
@@ -191,6 +194,7 @@ TEST(TextConversion, BlockEdgesAnywhere) {
       "<meta charset=koi8-r><p>\xF0\xD2\xC9\xD7\xC5\xD4</p>",
       "<meta charset=shift_jis><td>\x93\xFA\x96\x7B</td>",
       "<template><p>a</p></template><table><tr><td>1<td>2</table>",
+      "<a href=\"x>\" title='y>' z w = \"v\" u=u>b<br\tclass=\"c\"\n/>c<i k=\"1\"/ j='2'x>d",
       // Runs longer than the 32 bytes scanned at a time.
       "one two three four five six seven eight nine ten eleven twelve&amp;thirteen  fourteen"
       "\r\nfifteen <b>sixteen</b> seventeen eighteen nineteen twenty twenty-one twenty-two\xC2"

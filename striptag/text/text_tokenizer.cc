@@ -183,6 +183,85 @@ const unsigned char* TextTokenizer::text_run(const unsigned char* p, const unsig
   }
 }
 
+const unsigned char* TextTokenizer::text_and_tags(const unsigned char* p, const unsigned char* end,
+                                                  TextSink& sink) {
+  for (;;) {
+    const State text = state_;
+    p = text_run(p, end, text == kData, sink);
+    if (p == end) return p;
+    if (*p != '<') {
+      text_state_ = text;
+      state_ = kCharRef;
+      ++p;
+      common_reference(&p, end, sink);
+      if (state_ != text) return p;
+      continue;
+    }
+    ++p;
+    if (text != kData) {
+      state_ = kRawLessThan;
+      return p;
+    }
+    // The name of a start or end tag that follows at once is read here, as
+    // the states kTagOpen and kEndTagOpen would begin it.
+    state_ = kTagOpen;
+    if (p < end && is_alpha(*p)) {
+      start_tag_name(*p, false);
+      p = tag_name(p + 1, end, sink);
+    } else if (end - p >= 2 && *p == '/' && is_alpha(p[1])) {
+      start_tag_name(p[1], true);
+      p = tag_name(p + 2, end, sink);
+    } else {
+      return p;
+    }
+    if (state_ != kData) return p;
+  }
+}
+
+const unsigned char* TextTokenizer::skip_attributes(const unsigned char* p, const unsigned char* end,
+                                                    TextSink& sink) {
+  for (;;) {
+    // Before an attribute's name.
+    while (p < end && is_space(*p)) ++p;
+    if (p == end) {
+      state_ = kBeforeAttrName;
+      return p;
+    }
+    if (*p == '>') {
+      emit_tag(sink);
+      return p + 1;
+    }
+    if (*p == '/') {
+      state_ = kSelfClosing;
+      return p + 1;
+    }
+    // Its name ('=' too begins one here), then at once '=' and a quoted
+    // value; anything else is read on by the states.
+    ++p;
+    while (p < end && !is_space(*p) && *p != '/' && *p != '>' && *p != '=') ++p;
+    if (p == end || *p != '=') {
+      state_ = kAttrName;
+      return p;
+    }
+    ++p;
+    if (p == end || (*p != '"' && *p != '\'')) {
+      state_ = kBeforeAttrValue;
+      return p;
+    }
+    const unsigned char quote = *p++;
+    if (!skip_past(&p, end, quote)) {
+      state_ = quote == '"' ? kAttrValueDouble : kAttrValueSingle;
+      return p;
+    }
+    // After the value: white space goes on to the next attribute.
+    if (p == end || !is_space(*p)) {
+      state_ = kAfterAttrValue;
+      return p;
+    }
+    ++p;
+  }
+}
+
 void TextTokenizer::start_tag_name(unsigned char c, bool end_tag) {
   end_tag_ = end_tag;
   self_closing_ = false;
@@ -219,6 +298,7 @@ const unsigned char* TextTokenizer::tag_name(const unsigned char* p, const unsig
   } else {
     state_ = *p == '/' ? kSelfClosing : kBeforeAttrName;
     begin_attributes();
+    if (state_ == kBeforeAttrName && !capture_) return skip_attributes(p + 1, end, sink);
   }
   return p + 1;
 }
@@ -584,30 +664,7 @@ void TextTokenizer::feed(const unsigned char* p, std::size_t length, TextSink& s
       case kRcdata:
       case kRawKept:
       case kPlaintext:
-        p = text_run(p, end, state_ == kData, sink);
-        if (p == end) break;
-        if (*p != '<') {
-          text_state_ = state_;
-          state_ = kCharRef;
-          ++p;
-          common_reference(&p, end, sink);
-          break;
-        }
-        ++p;
-        if (state_ != kData) {
-          state_ = kRawLessThan;
-          break;
-        }
-        // The name of a start or end tag that follows at once is read
-        // here, as the states kTagOpen and kEndTagOpen would begin it.
-        state_ = kTagOpen;
-        if (p < end && is_alpha(*p)) {
-          start_tag_name(*p, false);
-          p = tag_name(p + 1, end, sink);
-        } else if (end - p >= 2 && *p == '/' && is_alpha(p[1])) {
-          start_tag_name(p[1], true);
-          p = tag_name(p + 2, end, sink);
-        }
+        p = text_and_tags(p, end, sink);
         break;
 
       case kTagOpen:

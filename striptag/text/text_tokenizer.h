@@ -105,11 +105,22 @@ class TextTokenizer {
   template <unsigned char kExtra1, unsigned char kExtra2>
   const unsigned char* text_run_of(const unsigned char* p, const unsigned char* end, bool markup,
                                    TextSink& sink);
+  // The text states: text_run, then a tag or reference that follows (read
+  // here while the text state comes back after it, sparing a trip through
+  // feed()'s states each). Returns where reading goes on.
+  const unsigned char* text_and_tags(const unsigned char* p, const unsigned char* end,
+                                     TextSink& sink);
   void start_tag_name(unsigned char c, bool end_tag);
   // The state kTagName: the name's bytes from `p` up to its end, and what
   // ends it. Returns where reading goes on.
   const unsigned char* tag_name(const unsigned char* p, const unsigned char* end,
                                 TextSink& sink);
+  // From the state kBeforeAttrName, the attributes of a tag whose
+  // attributes are not kept, as the states read them, while they have the
+  // common shape (name="value" with white space between); at anything else
+  // the state is set for feed() to go on. Returns where reading goes on.
+  const unsigned char* skip_attributes(const unsigned char* p, const unsigned char* end,
+                                       TextSink& sink);
   // The tag's attributes are read for the tags that need them.
   void begin_attributes();
   void begin_attribute_name();
