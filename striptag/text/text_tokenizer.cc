@@ -187,7 +187,7 @@ const unsigned char* TextTokenizer::text_and_tags(const unsigned char* p, const 
                                                   TextSink& sink) {
   for (;;) {
     const State text = state_;
-    p = text_run(p, end, text == kData, sink);
+    p = text == kData ? text_run_of<'<', '&'>(p, end, true, sink) : text_run(p, end, false, sink);
     if (p == end) return p;
     if (*p != '<') {
       text_state_ = text;
