@@ -74,23 +74,18 @@ inline const unsigned char* run_end_portable(const unsigned char* start, const u
 
 namespace detail {
 
-// Bit k set when byte k of the sixteen in `v` stops a run; the blanks
-// among them in *blanks.
+// Bit k set when byte k of the sixteen in `v` may stop a run: every byte
+// up to the blank (white space and NUL among them, but also the control
+// bytes that do not stop, which the caller looks at again), 0xC2 and the
+// chosen bytes; the blanks among them in *blanks.
 inline unsigned stop_bits16(__m128i v, __m128i extra1, __m128i extra2, unsigned* blanks) {
   const __m128i blank = _mm_cmpeq_epi8(v, _mm_set1_epi8(' '));
-  // Tab, line feed, form feed and carriage return: 0x09 to 0x0D but 0x0B
-  // (compared as signed bytes: those from 0x80 are negative).
-  const __m128i controls = _mm_andnot_si128(
-      _mm_cmpeq_epi8(v, _mm_set1_epi8(0x0B)),
-      _mm_and_si128(_mm_cmpgt_epi8(v, _mm_set1_epi8(0x08)),
-                    _mm_cmpgt_epi8(_mm_set1_epi8(0x0E), v)));
-  const __m128i others = _mm_or_si128(
-      _mm_or_si128(_mm_cmpeq_epi8(v, _mm_setzero_si128()),
-                   _mm_cmpeq_epi8(v, _mm_set1_epi8(static_cast<char>(0xC2)))),
-      _mm_or_si128(_mm_cmpeq_epi8(v, extra1), _mm_cmpeq_epi8(v, extra2)));
+  const __m128i up_to_blank = _mm_cmpeq_epi8(_mm_min_epu8(v, _mm_set1_epi8(' ')), v);
+  const __m128i others =
+      _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(static_cast<char>(0xC2))),
+                   _mm_or_si128(_mm_cmpeq_epi8(v, extra1), _mm_cmpeq_epi8(v, extra2)));
   *blanks = static_cast<unsigned>(_mm_movemask_epi8(blank));
-  return static_cast<unsigned>(
-      _mm_movemask_epi8(_mm_or_si128(_mm_or_si128(blank, controls), others)));
+  return static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(up_to_blank, others)));
 }
 
 // The run that starts at `start`, 32 positions at a time while the byte
@@ -118,14 +113,23 @@ inline const unsigned char* run_end_wide(const unsigned char* start, const unsig
     const std::uint32_t high = stop_bits16(high_bytes, extra1, extra2, &high_blanks);
     const std::uint32_t stopping = low | high << 16;
     const std::uint32_t blanks = low_blanks | high_blanks << 16;
-    // Bit k set when byte k + 1 stops.
+    // Bit k set when byte k + 1 may stop.
     const std::uint32_t next_stops =
         stopping >> 1 | static_cast<std::uint32_t>(stops.stop[p[32]]) << 31;
     std::uint32_t ends = stopping & ~(blanks & ~next_stops);
     if (p == start) ends |= blanks & 1u;  // a blank cannot begin a run
     if (ends != 0) {
-      *found = true;
-      return p + __builtin_ctz(ends);
+      // The run ends there unless a control byte that does not stop was
+      // taken for one that does (at q, or just after the blank at q): the
+      // run then goes on past it.
+      const unsigned char* q = p + __builtin_ctz(ends);
+      const bool ends_here = *q == ' ' ? q == start || stops.stop[q[1]] : stops.stop[*q];
+      if (ends_here) {
+        *found = true;
+        return q;
+      }
+      p = *q == ' ' ? q + 2 : q + 1;
+      continue;
     }
     p += 32;
   }

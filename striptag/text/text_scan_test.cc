@@ -16,10 +16,11 @@ namespace {
 
 using text_scan::run_end_portable;
 
-// Every byte that stops a run in some state, one that stops in none
-// (vertical tab), a letter, a high byte and the blank.
-const unsigned char kBytes[] = {' ',  '\t', '\n', '\v', '\f', '\r', 0,   0xC2,
-                                0xA0, '<',  '&',  ']',  'a',  0x80, 0xFF};
+// Every byte that stops a run in some state, control bytes that stop in
+// none (the wide scan looks at them again), a letter, high bytes and the
+// blank.
+const unsigned char kBytes[] = {' ', '\t', '\n', '\v', '\f', '\r', 0,    0x01, 0x08, 0x0E,
+                                0x1F, 0xC2, 0xA0, '<', '&',  ']',  'a', 0x80, 0xFF};
 
 template <unsigned char kExtra1, unsigned char kExtra2>
 void expect_runs_of_the_byte_loop() {
