@@ -160,9 +160,9 @@ inline const unsigned char* copy_run(const unsigned char* start, const unsigned 
   bool found = false;
   const unsigned char* p = detail::run_end_wide<kExtra1, kExtra2, true>(start, end, out, &found);
   if (found) return p;
-  const unsigned char* run_end = run_end_portable(start, p, end, kStopsOf<kExtra1, kExtra2>);
-  std::memcpy(out + (p - start), p, static_cast<std::size_t>(run_end - p));
-  return run_end;
+  const unsigned char* stop = run_end_portable(start, p, end, kStopsOf<kExtra1, kExtra2>);
+  std::memcpy(out + (p - start), p, static_cast<std::size_t>(stop - p));
+  return stop;
 }
 
 #else
@@ -175,9 +175,9 @@ inline const unsigned char* run_end(const unsigned char* start, const unsigned c
 template <unsigned char kExtra1, unsigned char kExtra2>
 inline const unsigned char* copy_run(const unsigned char* start, const unsigned char* end,
                                      unsigned char* out) {
-  const unsigned char* run_end = run_end_portable(start, start, end, kStopsOf<kExtra1, kExtra2>);
-  std::memcpy(out, start, static_cast<std::size_t>(run_end - start));
-  return run_end;
+  const unsigned char* stop = run_end_portable(start, start, end, kStopsOf<kExtra1, kExtra2>);
+  std::memcpy(out, start, static_cast<std::size_t>(stop - start));
+  return stop;
 }
 
 #endif
